@@ -1,0 +1,25 @@
+#include "design_run.h"
+
+#include "normalized_network.h"
+#include "physical_design.h"
+#include "value_file.h"
+
+namespace corvanel {
+namespace {
+
+// Read afresh at each use: the file names follow the texts as typed, not the parsed numbers.
+std::array<std::string, 3> MultiplierTexts(const FieldReader& field) {
+  return {field(Field::k), field(Field::l), field(Field::m)};
+}
+
+}  // namespace
+
+void DesignRun(const FieldReader& field, const LineSink& show) {
+  const auto normalized = NormalizedStage(field, show);
+  if (!normalized) return;
+  WriteValueFile("dccn", MultiplierTexts(field), NormalizedRows(*normalized), show);
+  const PhysicalDesign design = PhysicalStage(field, show, *normalized);
+  WriteValueFile("dcc", MultiplierTexts(field), PhysicalRows(design), show);
+}
+
+}  // namespace corvanel

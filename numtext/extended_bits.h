@@ -1,0 +1,26 @@
+#pragma once
+
+#include <cstdint>
+
+namespace corvanel {
+
+// The fields of an 80-bit extended value: sign, 15-bit biased exponent and a 64-bit significand
+// whose top bit is the explicit integer bit. Nothing outside this view shifts or masks the raw
+// bytes of an extended value.
+struct ExtendedBits {
+  static constexpr int kBias = 16383;
+  static constexpr std::uint16_t kExponentMask = 0x7FFF;  // all ones: infinity or NaN
+  static constexpr std::uint64_t kIntegerBit = std::uint64_t{1} << 63;
+
+  bool negative = false;
+  std::uint16_t exponent = 0;  // biased; 0 for zero and denormals
+  std::uint64_t significand = 0;
+
+  // The exponent E of 2^E <= |x| < 2^(E+1) for a finite non-zero value, denormals included.
+  int UnbiasedExponent() const {
+    const int field = exponent == 0 ? 1 : exponent;  // denormals share the smallest scale
+    return field - kBias - __builtin_clzll(significand);
+  }
+};
+
+}  // namespace corvanel

@@ -1,0 +1,54 @@
+#pragma once
+
+// The text forms of the system's numbers and the reading of typed numbers. Every text is an 8-bit
+// Windows-1252 string; everything written here is ASCII and independent of the process locale.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "extended.h"
+#include "real6.h"
+
+namespace corvanel {
+
+// Shortest decimal form: 0 -> "0", -7 -> "-7", -2147483648 -> "-2147483648".
+std::string IntText(std::int32_t value);
+
+// Rounds to the six-byte real: the significand is cut to 40 bits and raised when the first dropped
+// bit is 1 (ties away from zero); magnitudes below 2^-128 become zero, those of 2^127 or more,
+// infinities and NaNs raise FloatingPointError (overflow).
+Real6 ToReal6(Extended x);
+Extended FromReal6(Real6 r);  // exact; exponent 0 gives +0
+
+// x * 10^n, one rounding per table step; n >= 5120 gives +inf and n <= -5120 gives +0 whatever x
+// is; a step beyond the 80-bit range raises FloatingPointError (overflow).
+Extended ScaleByPow10(Extended x, std::int32_t n);
+
+// a >= 0 scaled into [1, 16) with the decimal exponent taken out: 12 -> (12, 0),
+// 1.5e-11 -> (about 1.5, -11), 0 -> (0, 0).
+struct Decimal {
+  Extended scaled;
+  std::int32_t exponent = 0;
+};
+Decimal NormalizeDecimal(Extended a);
+
+// Fixed form (decimals >= 0) or scientific form (decimals < 0) of a finite value, at most 255
+// characters: (1, 18, 10) -> "      1.0000000000", (-0.5, 0, 0) -> "-1",
+// (1e300, 0, 0) -> " 1.0E+0300".
+std::string ExtendedText(Extended x, std::int32_t width, std::int32_t decimals);
+
+// ExtendedText(FromReal6(r), width, decimals): the report's form of a value.
+std::string RealText(Real6 r, std::int32_t width, std::int32_t decimals);
+
+// The value files' 23-character form: 15e-12 -> " 1.50000000000000E-0011".
+std::string ScientificText(Extended x);
+
+// Scans that never reject a text; a malformed text yields the partial value of its scan.
+//   ParseInt:  "  -12" -> -12, "3x" -> 3, "-3x" -> 3, "$ff" -> 255, "2147483648" -> -2147483648
+//   ParseReal: "15e-12" -> 15 / 10^12, "0.5 " -> 5, "1.5e" -> 15, "-0" -> -0, "1e5120" -> +inf;
+//              only a scale beyond the 80-bit range raises FloatingPointError (overflow).
+std::int32_t ParseInt(std::string_view text);
+Extended ParseReal(std::string_view text);
+
+}  // namespace corvanel

@@ -1,0 +1,42 @@
+#pragma once
+
+// The two value files a design run leaves beside its report: label and value lines, CR LF ended,
+// each value the 23-character scientific form of the stored double.
+
+#include <array>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "normalized_network.h"
+#include "physical_design.h"
+#include "stage_io.h"
+
+namespace corvanel {
+
+struct ValueRow {
+  std::string label;  // "C1 ", "Lb1 ", "k12" ...
+  double value = 0;
+};
+
+std::vector<ValueRow> NormalizedRows(const NormalizedNetwork& network);
+std::vector<ValueRow> PhysicalRows(const PhysicalDesign& design);
+
+// A value file that could not be created, written or closed; code is the errno of the failed call.
+class ValueFileError : public std::runtime_error {
+ public:
+  ValueFileError(int code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  int code() const noexcept { return code_; }
+
+ private:
+  int code_;
+};
+
+// Writes prefix + the three multiplier texts + ".val" into the working directory, replacing any
+// file of that name only once the new one is complete on disk, then shows
+// "Values saved in file <name>.val". Raises ValueFileError and shows nothing on failure.
+void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
+                    const std::vector<ValueRow>& rows, const LineSink& show);
+
+}  // namespace corvanel
