@@ -1,0 +1,49 @@
+#include "value_file.h"
+
+#include <cerrno>
+#include <optional>
+
+#include "block_writer.h"
+#include "file_calls.h"
+#include "file_errors.h"
+#include "number_text.h"
+#include "safe_replace.h"
+#include "value_file_name.h"
+
+namespace corvanel {
+namespace {
+
+// Label, the stored double widened exactly (not its six-byte report form), CR LF:
+//   {"C1 ", 1}      -> "C1  1.00000000000000E+0000\r\n"
+//   {"k12", 0.79..} -> "k12 7.90569415042095E-0001\r\n"
+std::string ValueLine(const ValueRow& row) {
+  return row.label + ScientificText(Extended(row.value)) + "\r\n";
+}
+
+}  // namespace
+
+void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
+                    const std::vector<ValueRow>& rows, const LineSink& show) {
+  WriteValueFile(prefix, multiplierTexts, rows, show, SystemFileCalls());
+}
+
+void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
+                    const std::vector<ValueRow>& rows, const LineSink& show, FileCalls& calls) {
+  const ValueFileName name = NameValueFile(prefix, multiplierTexts);
+  // The kernel would read the name only up to a NUL and write some other file.
+  if (name.path.find('\0') != std::string::npos) throw FileError(EINVAL);
+
+  const std::optional<mode_t> keptMode = ProbeTarget(calls, name.path);
+  TemporaryFile file(calls, DirectoryOf(name.path));
+  if (keptMode) file.KeepMode(*keptMode);
+
+  BlockWriter writer(calls, file.fd());
+  for (const ValueRow& row : rows) writer.Append(ValueLine(row));
+  writer.Finish();
+
+  file.Commit(name.path);
+  SyncDirectory(calls, DirectoryOf(name.path));
+  show("Values saved in file " + name.shown);
+}
+
+}  // namespace corvanel

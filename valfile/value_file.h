@@ -15,6 +15,8 @@
 
 namespace corvanel {
 
+class FileCalls;  // file_calls.h
+
 struct ValueRow {
   std::string label;  // "C1 ", "Lb1 ", "k12" ...
   double value = 0;
@@ -35,8 +37,14 @@ class ValueFileError : public std::runtime_error {
 
 // Writes prefix + the three multiplier texts + ".val" into the working directory, replacing any
 // file of that name only once the new one is complete on disk, then shows
-// "Values saved in file <name>.val". Raises ValueFileError and shows nothing on failure.
+// "Values saved in file <name>.val". Raises ValueFileError and shows nothing on failure; the old
+// file is then as it was, unless the failure came after the rename, in flushing the directory,
+// when the file already holds the whole new content but may not survive a power cut.
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
                     const std::vector<ValueRow>& rows, const LineSink& show);
+
+// The same through the given file calls, which a test replaces to make any one of them fail.
+void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
+                    const std::vector<ValueRow>& rows, const LineSink& show, FileCalls& calls);
 
 }  // namespace corvanel

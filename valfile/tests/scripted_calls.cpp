@@ -1,0 +1,168 @@
+#include "scripted_calls.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <fstream>
+#include <iterator>
+
+namespace corvanel::testing_support {
+
+void ScriptedCalls::Fail(Call call, int nth, int code, int times) {
+  faults_[call] = {nth, nth + times - 1, code};
+}
+
+std::vector<Call> ScriptedCalls::Kinds() const {
+  std::vector<Call> kinds;
+  for (const LoggedCall& entry : log_) kinds.push_back(entry.call);
+  return kinds;
+}
+
+std::vector<std::size_t> ScriptedCalls::WriteSizes() const {
+  std::vector<std::size_t> sizes;
+  for (const LoggedCall& entry : log_) {
+    if (entry.call == Call::kWrite) sizes.push_back(entry.size);
+  }
+  return sizes;
+}
+
+bool ScriptedCalls::Enter(LoggedCall call) {
+  const int n = ++counts_[call.call];
+  const Call kind = call.call;
+  log_.push_back(std::move(call));
+  const auto fault = faults_.find(kind);
+  if (fault == faults_.end() || n < fault->second.first || n > fault->second.last) return false;
+  errno = fault->second.code;
+  return true;
+}
+
+int ScriptedCalls::Open(const char* path, int flags, mode_t mode) {
+  if (Enter({Call::kOpen, path, "", 0})) return -1;
+  return SystemFileCalls().Open(path, flags, mode);
+}
+
+ssize_t ScriptedCalls::Write(int fd, const void* data, std::size_t size) {
+  if (Enter({Call::kWrite, "", "", size})) return -1;
+  return SystemFileCalls().Write(fd, data, writeCap_ > 0 ? std::min(size, writeCap_) : size);
+}
+
+int ScriptedCalls::Fstat(int fd, struct stat* status) {
+  if (Enter({Call::kFstat, "", "", 0})) return -1;
+  return SystemFileCalls().Fstat(fd, status);
+}
+
+int ScriptedCalls::Fchmod(int fd, mode_t mode) {
+  if (Enter({Call::kFchmod, "", "", 0})) return -1;
+  return SystemFileCalls().Fchmod(fd, mode);
+}
+
+int ScriptedCalls::Fsync(int fd) {
+  if (Enter({Call::kFsync, "", "", 0})) return -1;
+  return SystemFileCalls().Fsync(fd);
+}
+
+int ScriptedCalls::Close(int fd) {
+  if (Enter({Call::kClose, "", "", 0})) {
+    const int code = errno;
+    SystemFileCalls().Close(fd);
+    errno = code;
+    return -1;
+  }
+  return SystemFileCalls().Close(fd);
+}
+
+int ScriptedCalls::Rename(const char* from, const char* to) {
+  if (Enter({Call::kRename, from, to, 0})) return -1;
+  return SystemFileCalls().Rename(from, to);
+}
+
+int ScriptedCalls::Unlink(const char* path) {
+  if (Enter({Call::kUnlink, path, "", 0})) return -1;
+  return SystemFileCalls().Unlink(path);
+}
+
+void ScratchDirectoryTest::SetUp() {
+  oldDirectory_ = std::filesystem::current_path();
+  std::string pattern =
+      (std::filesystem::temp_directory_path() / "corvanel-valfile-XXXXXX").string();
+  ASSERT_NE(::mkdtemp(pattern.data()), nullptr) << "cannot make a scratch directory";
+  directory_ = pattern;
+  std::filesystem::current_path(directory_);
+  oldUmask_ = ::umask(022);
+}
+
+void ScratchDirectoryTest::TearDown() {
+  ::umask(oldUmask_);
+  std::filesystem::current_path(oldDirectory_);
+  std::filesystem::remove_all(directory_);
+}
+
+std::set<std::string> ScratchDirectoryTest::Entries() {
+  std::set<std::string> entries;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(".")) {
+    entries.insert(entry.path().lexically_relative(".").string());
+  }
+  return entries;
+}
+
+std::string ScratchDirectoryTest::ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << "cannot read " << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void ScratchDirectoryTest::WriteFile(const std::string& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  ASSERT_TRUE(out) << "cannot write " << path;
+}
+
+mode_t ScratchDirectoryTest::ModeOf(const std::string& path) {
+  struct stat status {};
+  EXPECT_EQ(::stat(path.c_str(), &status), 0) << path;
+  return status.st_mode & 07777;
+}
+
+// 32/15 and 15/72 as doubles: the digits the file shows are those of the stored double.
+NormalizedNetwork ExampleNetwork() {
+  return {1, 0.25, 32.0 / 15.0, 15.0 / 72.0, 1, 0.25};
+}
+
+PhysicalDesign ExampleDesign() {
+  PhysicalDesign design;
+  design.Ca = 10e-9;
+  design.La = 45e-6;
+  design.Cb = 200e-12;
+  design.Lb1 = 3e-3;
+  design.Lb2 = 3e-3;
+  design.Cc = 15e-12;
+  design.Lc = 30e-3;
+  design.k12 = 0.790569415042094833;  // sqrt(5/8)
+  design.k23 = 0.790569415042094833;
+  design.a = 0.5;  // not written
+  return design;
+}
+
+std::string ExampleNormalizedFile() {
+  return "C1  1.00000000000000E+0000\r\n"
+         "L1  2.50000000000000E-0001\r\n"
+         "C2  2.13333333333333E+0000\r\n"
+         "L2  2.08333333333333E-0001\r\n"
+         "C3  1.00000000000000E+0000\r\n"
+         "L3  2.50000000000000E-0001\r\n";
+}
+
+std::string ExamplePhysicalFile() {
+  return "Ca  1.00000000000000E-0008\r\n"
+         "La  4.50000000000000E-0005\r\n"
+         "Cb  2.00000000000000E-0010\r\n"
+         "Lb1  3.00000000000000E-0003\r\n"
+         "Lb2  3.00000000000000E-0003\r\n"
+         "Cc  1.50000000000000E-0011\r\n"
+         "Lc  3.00000000000000E-0002\r\n"
+         "k12 7.90569415042095E-0001\r\n"
+         "k23 7.90569415042095E-0001\r\n";
+}
+
+}  // namespace corvanel::testing_support

@@ -1,0 +1,260 @@
+// A value file that cannot be written: the message the user sees, and that the old file survives
+// a failure at any step, with nothing left beside it.
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <optional>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "scripted_calls.h"
+#include "value_file.h"
+
+namespace corvanel {
+namespace {
+
+using testing_support::Call;
+using testing_support::ExampleNetwork;
+using testing_support::ExampleNormalizedFile;
+using testing_support::LoggedCall;
+using testing_support::ScratchDirectoryTest;
+using testing_support::ScriptedCalls;
+
+const std::array<std::string, 3> kDefaultTexts = {"1", "2", "3"};
+const std::string kOldBytes = "C1  an earlier run's file, longer than the new one ...\r\n";
+
+class Failing : public ScratchDirectoryTest {
+ protected:
+  // Writes the example's normalized file through the calls and returns the error it raised.
+  std::optional<ValueFileError> WriteThrough(ScriptedCalls& calls) {
+    try {
+      WriteValueFile("dccn", kDefaultTexts, NormalizedRows(ExampleNetwork()), Sink(), calls);
+    } catch (const ValueFileError& error) {
+      return error;
+    }
+    return std::nullopt;
+  }
+};
+
+// The order of the calls is what makes the replacement safe: every byte is flushed before the
+// rename, and the directory after it.
+TEST_F(Failing, CallsComeInTheOrderThatKeepsTheOldFileUntilTheNewOneIsOnDisk) {
+  using enum Call;
+  for (const bool existing : {true, false}) {
+    SCOPED_TRACE(existing ? "replacing a file" : "a new file");
+    if (existing) WriteFile("dccn123.val", kOldBytes);
+    ScriptedCalls calls;
+    ASSERT_FALSE(WriteThrough(calls));
+
+    const std::vector<Call> expected =
+        existing ? std::vector<Call>{kOpen,  kFstat, kClose,  kOpen, kFchmod, kWrite, kWrite,
+                                     kFsync, kClose, kRename, kOpen, kFsync,  kClose}
+                 : std::vector<Call>{kOpen,  kOpen,   kWrite, kWrite, kFsync,
+                                     kClose, kRename, kOpen,  kFsync, kClose};
+    ASSERT_EQ(calls.Kinds(), expected);
+    const auto& log = calls.log();
+    const LoggedCall& temporary = log[existing ? 3 : 1];
+    const LoggedCall& rename = log[existing ? 9 : 6];
+    EXPECT_EQ(log[0].path, "dccn123.val");
+    EXPECT_EQ(temporary.path.find('/'), std::string::npos) << "beside the target";
+    EXPECT_NE(temporary.path, "dccn123.val");
+    EXPECT_EQ(rename.path, temporary.path);
+    EXPECT_EQ(rename.target, "dccn123.val");
+    EXPECT_EQ(log[existing ? 10 : 7].path, ".");
+    EXPECT_EQ(ReadFile("dccn123.val"), ExampleNormalizedFile());
+    EXPECT_EQ(Entries(), std::set<std::string>{"dccn123.val"});
+    ASSERT_EQ(::unlink("dccn123.val"), 0);
+  }
+}
+
+struct StepCase {
+  std::string name;
+  friend void PrintTo(const StepCase& c, std::ostream* os) { *os << c.name; }
+  bool existing;  // a file of the target's name is there before
+  Call call;
+  int nth;           // which call of that kind fails, counted from 1
+  bool afterRename;  // the new file already stands when the step fails
+};
+
+class FailedStep : public Failing, public ::testing::WithParamInterface<StepCase> {};
+
+TEST_P(FailedStep, RaisesShowsNothingAndLeavesTheOldFileAndNoTemporary) {
+  const StepCase& c = GetParam();
+  if (c.existing) WriteFile("dccn123.val", kOldBytes);
+  ScriptedCalls calls;
+  calls.Fail(c.call, c.nth, EIO);
+
+  const std::optional<ValueFileError> error = WriteThrough(calls);
+  ASSERT_TRUE(error) << "no ValueFileError";
+  EXPECT_EQ(error->code(), EIO);
+  EXPECT_STREQ(error->what(), "I/O error 5");
+  EXPECT_TRUE(shown.empty());
+  if (c.afterRename) {
+    EXPECT_EQ(Entries(), std::set<std::string>{"dccn123.val"});
+    EXPECT_EQ(ReadFile("dccn123.val"), ExampleNormalizedFile());
+  } else if (c.existing) {
+    EXPECT_EQ(Entries(), std::set<std::string>{"dccn123.val"});
+    EXPECT_EQ(ReadFile("dccn123.val"), kOldBytes);
+  } else {
+    EXPECT_EQ(Entries(), std::set<std::string>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValueFile, FailedStep,
+    ::testing::Values(StepCase{"ReplacingProbeOpen", true, Call::kOpen, 1, false},
+                      StepCase{"ReplacingProbeFstat", true, Call::kFstat, 1, false},
+                      StepCase{"ReplacingProbeClose", true, Call::kClose, 1, false},
+                      StepCase{"ReplacingTemporaryOpen", true, Call::kOpen, 2, false},
+                      StepCase{"ReplacingFchmod", true, Call::kFchmod, 1, false},
+                      StepCase{"ReplacingFirstBlock", true, Call::kWrite, 1, false},
+                      StepCase{"ReplacingLastBlock", true, Call::kWrite, 2, false},
+                      StepCase{"ReplacingFsync", true, Call::kFsync, 1, false},
+                      StepCase{"ReplacingClose", true, Call::kClose, 2, false},
+                      StepCase{"ReplacingRename", true, Call::kRename, 1, false},
+                      StepCase{"ReplacingDirectoryOpen", true, Call::kOpen, 3, true},
+                      StepCase{"ReplacingDirectoryFsync", true, Call::kFsync, 2, true},
+                      StepCase{"ReplacingDirectoryClose", true, Call::kClose, 3, true},
+                      StepCase{"NewProbeOpen", false, Call::kOpen, 1, false},
+                      StepCase{"NewTemporaryOpen", false, Call::kOpen, 2, false},
+                      StepCase{"NewFirstBlock", false, Call::kWrite, 1, false},
+                      StepCase{"NewLastBlock", false, Call::kWrite, 2, false},
+                      StepCase{"NewFsync", false, Call::kFsync, 1, false},
+                      StepCase{"NewClose", false, Call::kClose, 1, false},
+                      StepCase{"NewRename", false, Call::kRename, 1, false},
+                      StepCase{"NewDirectoryOpen", false, Call::kOpen, 3, true},
+                      StepCase{"NewDirectoryFsync", false, Call::kFsync, 2, true},
+                      StepCase{"NewDirectoryClose", false, Call::kClose, 2, true}),
+    [](const auto& info) { return info.param.name; });
+
+struct ErrnoCase {
+  std::string name;
+  friend void PrintTo(const ErrnoCase& c, std::ostream* os) { *os << c.name; }
+  int code;
+  std::string message;
+};
+
+class ErrnoMessages : public Failing, public ::testing::WithParamInterface<ErrnoCase> {};
+
+// The mapping does not depend on which call failed; the fresh file's creation stands for all.
+TEST_P(ErrnoMessages, EachCodeShowsItsMessage) {
+  const ErrnoCase& c = GetParam();
+  ScriptedCalls calls;
+  calls.Fail(Call::kOpen, 2, c.code);
+
+  const std::optional<ValueFileError> error = WriteThrough(calls);
+  ASSERT_TRUE(error) << "no ValueFileError";
+  EXPECT_EQ(error->code(), c.code);
+  EXPECT_STREQ(error->what(), c.message.c_str());
+  EXPECT_TRUE(shown.empty());
+  EXPECT_EQ(Entries(), std::set<std::string>{});
+}
+
+INSTANTIATE_TEST_SUITE_P(ValueFile, ErrnoMessages,
+                         ::testing::Values(ErrnoCase{"ENOENT", ENOENT, "Invalid filename"},
+                                           ErrnoCase{"ENOTDIR", ENOTDIR, "Invalid filename"},
+                                           ErrnoCase{"EACCES", EACCES, "File access denied"},
+                                           ErrnoCase{"EPERM", EPERM, "File access denied"},
+                                           ErrnoCase{"EISDIR", EISDIR, "File access denied"},
+                                           ErrnoCase{"EROFS", EROFS, "File access denied"},
+                                           ErrnoCase{"EMFILE", EMFILE, "Too many open files"},
+                                           ErrnoCase{"ENFILE", ENFILE, "Too many open files"},
+                                           ErrnoCase{"ENOSPC", ENOSPC, "I/O error 28"},
+                                           ErrnoCase{"ENAMETOOLONG", ENAMETOOLONG, "I/O error 36"},
+                                           ErrnoCase{"EDQUOT", EDQUOT, "I/O error 122"},
+                                           ErrnoCase{"EIO", EIO, "I/O error 5"}),
+                         [](const auto& info) { return info.param.name; });
+
+// A read-only file must be refused, not replaced: nothing is made beside it and it keeps its
+// bytes and bits.
+class ReadOnlyTarget : public Failing {
+ protected:
+  void ExpectRefused(ScriptedCalls& calls) {
+    WriteFile("dccn123.val", kOldBytes);
+    ASSERT_EQ(::chmod("dccn123.val", 0444), 0);
+
+    const std::optional<ValueFileError> error = WriteThrough(calls);
+    ASSERT_TRUE(error) << "no ValueFileError";
+    EXPECT_EQ(error->code(), EACCES);
+    EXPECT_STREQ(error->what(), "File access denied");
+    EXPECT_TRUE(shown.empty());
+    EXPECT_EQ(calls.Kinds(), std::vector<Call>{Call::kOpen});
+    EXPECT_EQ(Entries(), std::set<std::string>{"dccn123.val"});
+    EXPECT_EQ(ReadFile("dccn123.val"), kOldBytes);
+    EXPECT_EQ(ModeOf("dccn123.val"), 0444u);
+  }
+};
+
+TEST_F(ReadOnlyTarget, IsRefusedByTheKernel) {
+  if (::geteuid() == 0) {
+    GTEST_SKIP() << "running as root, which may write a read-only file; "
+                    "ReadOnlyTarget.IsRefusedWhenTheKernelSaysEACCES stands in for it";
+  }
+  ScriptedCalls calls;
+  ExpectRefused(calls);
+}
+
+// What the kernel tells an ordinary user, staged so that the check also runs as root.
+TEST_F(ReadOnlyTarget, IsRefusedWhenTheKernelSaysEACCES) {
+  ScriptedCalls calls;
+  calls.Fail(Call::kOpen, 1, EACCES);
+  ExpectRefused(calls);
+}
+
+struct RecoveredCase {
+  std::string name;
+  friend void PrintTo(const RecoveredCase& c, std::ostream* os) { *os << c.name; }
+  void (*script)(ScriptedCalls&);
+};
+
+class RecoveredCall : public Failing, public ::testing::WithParamInterface<RecoveredCase> {};
+
+TEST_P(RecoveredCall, TheFileIsStillCompleteAndReported) {
+  ScriptedCalls calls;
+  GetParam().script(calls);
+
+  ASSERT_FALSE(WriteThrough(calls));
+  EXPECT_EQ(ReadFile("dccn123.val"), ExampleNormalizedFile());
+  EXPECT_EQ(Entries(), std::set<std::string>{"dccn123.val"});
+  EXPECT_EQ(shown, std::vector<std::string>{"Values saved in file dccn123.val"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    ValueFile, RecoveredCall,
+    ::testing::Values(
+        RecoveredCase{"ShortWrites", [](ScriptedCalls& calls) { calls.CapWrites(50); }},
+        RecoveredCase{"InterruptedWrite",
+                      [](ScriptedCalls& calls) { calls.Fail(Call::kWrite, 1, EINTR); }},
+        // A file system with nothing to flush for a directory says EINVAL.
+        RecoveredCase{"DirectoryFsyncUnsupported",
+                      [](ScriptedCalls& calls) { calls.Fail(Call::kFsync, 2, EINVAL); }},
+        // A leftover of a crashed run holds the first temporary names.
+        RecoveredCase{"TemporaryNamesTaken",
+                      [](ScriptedCalls& calls) { calls.Fail(Call::kOpen, 2, EEXIST, 3); }}),
+    [](const auto& info) { return info.param.name; });
+
+TEST_F(Failing, TemporaryNamesAreNewOnEachTryAndTheTriesEnd) {
+  ScriptedCalls calls;
+  calls.Fail(Call::kOpen, 2, EEXIST, 1'000'000);
+
+  const std::optional<ValueFileError> error = WriteThrough(calls);
+  ASSERT_TRUE(error) << "no ValueFileError";
+  EXPECT_EQ(error->code(), EEXIST);
+  EXPECT_STREQ(error->what(), "I/O error 17");
+  std::set<std::string> tried;
+  for (const LoggedCall& entry : calls.log()) {
+    if (entry.call == Call::kOpen) tried.insert(entry.path);
+  }
+  EXPECT_GT(tried.size(), 2u);
+  EXPECT_EQ(tried.size(), calls.log().size()) << "each try a new name, and nothing but opens";
+  EXPECT_EQ(Entries(), std::set<std::string>{});
+  EXPECT_TRUE(shown.empty());
+}
+
+}  // namespace
+}  // namespace corvanel
