@@ -1,5 +1,6 @@
 #include "design_run.h"
 
+#include "file_calls.h"
 #include "normalized_network.h"
 #include "physical_design.h"
 #include "value_file.h"
@@ -15,11 +16,15 @@ std::array<std::string, 3> MultiplierTexts(const FieldReader& field) {
 }  // namespace
 
 void DesignRun(const FieldReader& field, const LineSink& show) {
+  DesignRun(field, show, SystemFileCalls());
+}
+
+void DesignRun(const FieldReader& field, const LineSink& show, FileCalls& files) {
   const auto normalized = NormalizedStage(field, show);
   if (!normalized) return;
-  WriteValueFile("dccn", MultiplierTexts(field), NormalizedRows(*normalized), show);
+  WriteValueFile("dccn", MultiplierTexts(field), NormalizedRows(*normalized), show, files);
   const PhysicalDesign design = PhysicalStage(field, show, *normalized);
-  WriteValueFile("dcc", MultiplierTexts(field), PhysicalRows(design), show);
+  WriteValueFile("dcc", MultiplierTexts(field), PhysicalRows(design), show, files);
 }
 
 }  // namespace corvanel
