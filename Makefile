@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all deps build run test asan clean
+.PHONY: all deps build run test asan lint clean
 
 all: build
 
@@ -26,6 +26,11 @@ test: build
 asan:
 	$(MAKE) test BUILD=build-asan \
 	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DCORVANEL_SANITIZE=address,undefined -DCORVANEL_WERROR=ON"
+
+# Format, clang-tidy and cppcheck on the project's own code.
+lint: build
+	@tools/install-deps lint
+	tools/lint $(BUILD)
 
 clean:
 	rm -rf build build-asan
