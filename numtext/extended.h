@@ -42,7 +42,7 @@ class Extended {
   // range is an overflow, an infinity stays infinite.
   double StoreDouble() const;
 
-  // Rounds to the nearest integer, ties to even: 2.5 -> 2, 3.5 -> 4, -0.5 -> 0. |x| < 2^63.
+  // Rounds to the nearest integer, ties to even: 2.5 -> 2, 3.5 -> 4, -0.5 -> 0. |x| <= 2^63 - 1.
   std::int64_t RoundToInteger() const;
 
   bool IsZero() const { return value_ == 0; }

@@ -47,7 +47,8 @@ std::string ScientificText(Extended x);
 // Scans that never reject a text; a malformed text yields the partial value of its scan.
 //   ParseInt:  "  -12" -> -12, "3x" -> 3, "-3x" -> 3, "$ff" -> 255, "2147483648" -> -2147483648
 //   ParseReal: "15e-12" -> 15 / 10^12, "0.5 " -> 5, "1.5e" -> 15, "-0" -> -0, "1e5120" -> +inf;
-//              only a scale beyond the 80-bit range raises FloatingPointError (overflow).
+//              only a mantissa or a scale beyond the 80-bit range raises FloatingPointError
+//              (overflow).
 std::int32_t ParseInt(std::string_view text);
 Extended ParseReal(std::string_view text);
 

@@ -1,0 +1,63 @@
+#include "number_text.h"
+
+namespace corvanel {
+namespace {
+
+// The 64-bit significand keeps 40 bits; the 24 below them decide the rounding through their top
+// bit alone.
+constexpr int kDroppedBits = 64 - (Real6::kFractionBits + 1);
+constexpr std::uint64_t kRoundBit = std::uint64_t{1} << (kDroppedBits - 1);
+constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << Real6::kFractionBits;
+constexpr int kLargestField = 255;
+
+}  // namespace
+
+// The one way into Real6. The first dropped bit alone rounds, so an exact half goes away from
+// zero and so does anything above it; the bits below it are never looked at.
+//   1                    -> 81 00 00 00 00 00
+//   (2 - 2^-63) x 2^-129 -> 2^-128, the smallest Real6 (the rounding lifts it into range)
+//   (2 - 2^-63) x 2^126  -> overflow: it rounds to 2^127
+Real6 ToReal6(Extended x) {
+  // Stage 1: decode. Infinity and NaN share the all-ones exponent field; neither has a six-byte
+  // form, and both are refused as an overflow.
+  const ExtendedBits bits = x.Bits();
+  if (bits.exponent == ExtendedBits::kExponentMask) {
+    throw FloatingPointError(FloatingPointError::Kind::Overflow);
+  }
+  // Denormals lie far below 2^-128, and an unnormal zero (exponent set, significand 0) has
+  // nothing to round.
+  if (bits.exponent == 0 || bits.significand == 0) return Real6{};
+
+  // A value loaded from bits may lack its integer bit (an unnormal); taking the exponent from the
+  // highest set bit keeps |x| = s x 2^(E - 63) true for it as well.
+  const int shift = __builtin_clzll(bits.significand);
+  const std::uint64_t s = bits.significand << shift;
+  int exponent = bits.UnbiasedExponent();
+
+  // Stage 2: round the significand to 40 bits; an all-ones significand carries into the
+  // exponent.
+  std::uint64_t m = (s >> kDroppedBits) + ((s & kRoundBit) != 0 ? 1 : 0);
+  if (m == kImplicitBit << 1) {
+    m = kImplicitBit;
+    ++exponent;
+  }
+
+  // Stage 3: range. Below the smallest exponent the result is the one zero, sign dropped.
+  const int field = exponent + Real6::kBias;
+  if (field <= 0) return Real6{};
+  if (field > kLargestField) throw FloatingPointError(FloatingPointError::Kind::Overflow);
+  return Real6::FromFields(bits.negative, static_cast<std::uint8_t>(field), m - kImplicitBit);
+}
+
+// Exact: the 40-bit significand fits the 64-bit one, and every Real6 exponent lies well inside
+// the extended range.
+Extended FromReal6(Real6 r) {
+  if (r.Exponent() == 0) return Extended();
+  ExtendedBits bits;
+  bits.negative = r.Negative();
+  bits.exponent = static_cast<std::uint16_t>(r.Exponent() - Real6::kBias + ExtendedBits::kBias);
+  bits.significand = (kImplicitBit | r.Fraction()) << kDroppedBits;
+  return Extended::FromBits(bits);
+}
+
+}  // namespace corvanel

@@ -59,6 +59,12 @@ char32_t NextCodePoint(std::string_view text, std::size_t& i) {
     }
     cp = (cp << 6) | (next & 0x3F);
   }
+  // An overlong form ("\xC0\xAF" for "/") would smuggle ASCII past the check of the short form.
+  constexpr char32_t kLeast[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (cp < kLeast[length]) {
+    ++i;
+    return 0xFFFD;
+  }
   i += static_cast<std::size_t>(length);
   return cp;
 }

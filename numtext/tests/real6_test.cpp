@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <ostream>
+#include <random>
+#include <string>
+
+#include "number_text.h"
+
+namespace corvanel {
+namespace {
+
+// An 80-bit value from its fields, so that an edge case means exactly the bits it names.
+Extended Bits80(bool negative, int exponent, std::uint64_t significand) {
+  return Extended::FromBits(
+      {negative, static_cast<std::uint16_t>(exponent + ExtendedBits::kBias), significand});
+}
+
+std::string Hex(const Real6& r) {
+  std::string text;
+  for (std::uint8_t byte : r.bytes) {
+    char pair[4];
+    std::snprintf(pair, sizeof pair, "%02X ", byte);
+    text += pair;
+  }
+  text.pop_back();
+  return text;
+}
+
+constexpr std::uint64_t kOne = std::uint64_t{1} << 63;
+// The 24 bits that ToReal6 drops: bit 23 is the one that rounds.
+constexpr std::uint64_t kHalfBit = std::uint64_t{1} << 23;
+constexpr std::uint64_t kBelowHalf = kHalfBit - 1;
+constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+
+struct Real6Case {
+  const char* name;
+  Extended input;
+  const char* bytes;  // bytes 0 to 5 in hexadecimal
+};
+void PrintTo(const Real6Case& c, std::ostream* os) {
+  *os << c.name;
+}
+
+std::string CaseName(const testing::TestParamInfo<Real6Case>& info) {
+  return info.param.name;
+}
+
+// The byte layout, and the value that FromReal6 reads back from it.
+class Real6Layout : public testing::TestWithParam<Real6Case> {};
+
+TEST_P(Real6Layout, StoresTheBytesAndReadsTheValueBack) {
+  const Real6Case& c = GetParam();
+  const Real6 r = ToReal6(c.input);
+  EXPECT_EQ(Hex(r), c.bytes);
+  EXPECT_EQ(ToReal6(FromReal6(r)), r);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Examples, Real6Layout,
+    testing::Values(Real6Case{"One", Extended(1), "81 00 00 00 00 00"},
+                    Real6Case{"Quarter", Extended(0.25), "7F 00 00 00 00 00"},
+                    Real6Case{"Fifteen", Extended(15), "84 00 00 00 00 70"},
+                    Real6Case{"MinusHalf", Extended(-0.5), "80 00 00 00 00 80"},
+                    Real6Case{"NearestDoubleToOneThird", Extended(0x1.5555555555555p-2),
+                              "7F AB AA AA AA 2A"}),
+    CaseName);
+
+// The double nearest 1/3 is rounded up: its Real6 value is 0xAAAAAAAAAB x 2^-41, read back
+// exactly, 0.333333333333484915...
+TEST(Real6Layout, ReadsTheRoundedThirdExactly) {
+  const Real6 third = ToReal6(Extended(0x1.5555555555555p-2));
+  EXPECT_EQ(FromReal6(third), Bits80(false, -2, 0xAAAAAAAAAB000000));
+}
+
+// Exponent field 0 is zero whatever the other bytes hold, and it reads back as +0.
+TEST(Real6Layout, ZeroExponentReadsAsPositiveZero) {
+  const Real6 r = Real6::FromFields(true, 0, Real6::kFractionMask);
+  const Extended value = FromReal6(r);
+  EXPECT_TRUE(value.IsZero());
+  EXPECT_FALSE(value.SignBit());
+}
+
+// Around every rounding edge of the 40-bit cut: below the half bit, the half bit itself (away
+// from zero, even when the kept bits are even), the carry into the exponent, and both ends of
+// the range.
+class Real6Rounding : public testing::TestWithParam<Real6Case> {};
+
+TEST_P(Real6Rounding, RoundsTheSignificandAndTheRange) {
+  const Real6Case& c = GetParam();
+  EXPECT_EQ(Hex(ToReal6(c.input)), c.bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Edges, Real6Rounding,
+    testing::Values(
+        Real6Case{"JustBelowTheHalfBit", Bits80(false, 0, kOne | kBelowHalf), "81 00 00 00 00 00"},
+        Real6Case{"HalfBitOnEvenGoesUp", Bits80(false, 0, kOne | kHalfBit), "81 01 00 00 00 00"},
+        Real6Case{"HalfBitOnOddGoesUp", Bits80(false, 0, kOne | kHalfBit << 1 | kHalfBit),
+                  "81 02 00 00 00 00"},
+        Real6Case{"NegativeHalfBitAwayFromZero", Bits80(true, 0, kOne | kHalfBit),
+                  "81 01 00 00 00 80"},
+        Real6Case{"AllOnesCarriesIntoTheExponent", Bits80(false, 0, kAllOnes), "82 00 00 00 00 00"},
+        Real6Case{"NegativeAllOnesCarries", Bits80(true, 3, kAllOnes), "85 00 00 00 00 80"},
+        Real6Case{"Largest", Bits80(false, 126, kAllOnes - kHalfBit), "FF FF FF FF FF 7F"},
+        Real6Case{"Smallest", Bits80(false, -128, kOne), "01 00 00 00 00 00"},
+        Real6Case{"BelowSmallestRoundsIntoRange", Bits80(false, -129, kAllOnes),
+                  "01 00 00 00 00 00"},
+        Real6Case{"BelowSmallestStaysBelow", Bits80(false, -129, kAllOnes - kHalfBit),
+                  "00 00 00 00 00 00"},
+        Real6Case{"NegativeBelowSmallestDropsTheSign", Bits80(true, -129, kOne),
+                  "00 00 00 00 00 00"},
+        Real6Case{"Denormal", Extended::FromBits({false, 0, kOne >> 1}), "00 00 00 00 00 00"},
+        Real6Case{"NegativeZero", -Extended(), "00 00 00 00 00 00"},
+        Real6Case{"LowestDoubleDenormal", Extended(0x1p-1074), "00 00 00 00 00 00"}),
+    CaseName);
+
+struct OverflowCase {
+  const char* name;
+  Extended input;
+};
+void PrintTo(const OverflowCase& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class Real6Overflow : public testing::TestWithParam<OverflowCase> {};
+
+TEST_P(Real6Overflow, RaisesTheOverflowError) {
+  try {
+    const Real6 r = ToReal6(GetParam().input);
+    ADD_FAILURE() << "stored as " << Hex(r);
+  } catch (const FloatingPointError& e) {
+    EXPECT_EQ(e.kind(), FloatingPointError::Kind::Overflow);
+    EXPECT_STREQ(e.what(), "Floating point overflow");
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Range, Real6Overflow,
+    testing::Values(OverflowCase{"LargestRoundsTo2Pow127",
+                                 Bits80(false, 126, kAllOnes - kBelowHalf)},
+                    OverflowCase{"NegativeRoundsTo2Pow127", Bits80(true, 126, kAllOnes)},
+                    OverflowCase{"Exactly2Pow127", Bits80(false, 127, kOne)},
+                    OverflowCase{"TwoE38", Extended(2e38)},
+                    OverflowCase{"PositiveInfinity", Extended::Infinity(false)},
+                    OverflowCase{"NegativeInfinity", Extended::Infinity(true)},
+                    OverflowCase{"NaN", Extended::FromBits({false, 0x7FFF, kOne | kOne >> 1})}),
+    [](const testing::TestParamInfo<OverflowCase>& info) { return info.param.name; });
+
+// Every exponent of the 80-bit range around the Real6 range, random significands: the result is
+// the 40-bit value nearest to the input (an exact tie going away from zero), or zero below 2^-128,
+// and it survives the way back through FromReal6. Subtracting two 80-bit values this close is
+// exact, so the error is measured without rounding.
+TEST(Real6Sweep, RoundsToTheNearestFortyBitValue) {
+  std::mt19937_64 random(20240611);
+  for (int exponent = -132; exponent <= 126; ++exponent) {
+    for (int sample = 0; sample < 64; ++sample) {
+      const bool negative = (sample & 1) != 0;
+      std::uint64_t significand = random() | kOne;
+      if (sample == 2) significand = kOne | kHalfBit;  // an exact tie in every binade
+      SCOPED_TRACE(testing::Message() << "2^" << exponent << " x 0x" << std::hex << significand);
+      const Extended x = Bits80(negative, exponent, significand);
+      const Real6 r = ToReal6(x);
+      const Extended back = FromReal6(r);
+      EXPECT_EQ(ToReal6(back), r);
+      if (r.Exponent() == 0) {
+        EXPECT_LE(exponent, -129);
+        EXPECT_EQ(Hex(r), "00 00 00 00 00 00");
+        continue;
+      }
+      EXPECT_EQ(back.SignBit(), negative);
+      const Extended magnitude = negative ? -x : x;
+      const Extended rounded = negative ? -back : back;
+      const Extended halfStep = Bits80(false, exponent - 40, kOne);
+      const Extended error = rounded - magnitude;
+      EXPECT_LE(error, halfStep);
+      EXPECT_GE(error, -halfStep);
+      if (error == halfStep || error == -halfStep) {
+        EXPECT_GT(rounded, magnitude);
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace corvanel
