@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cmath>
 #include <compare>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 
 #include "extended_bits.h"
@@ -42,12 +44,13 @@ class Extended {
   // range is an overflow, an infinity stays infinite.
   double StoreDouble() const;
 
-  // Rounds to the nearest integer, ties to even: 2.5 -> 2, 3.5 -> 4, -0.5 -> 0. |x| <= 2^63 - 1.
+  // Rounds to the nearest integer, ties to even: 2.5 -> 2, 3.5 -> 4, -0.5 -> 0. A magnitude of
+  // 2^63 or more after the rounding throws std::out_of_range.
   std::int64_t RoundToInteger() const;
 
   bool IsZero() const { return value_ == 0; }
-  bool IsFinite() const;
-  bool SignBit() const;  // set for negative values and negative zero
+  bool IsFinite() const { return std::isfinite(value_); }
+  bool SignBit() const { return std::signbit(value_); }  // set for negatives and -0
 
   friend bool operator==(Extended x, Extended y) { return x.value_ == y.value_; }
   friend std::partial_ordering operator<=>(Extended x, Extended y) { return x.value_ <=> y.value_; }
@@ -59,8 +62,85 @@ class Extended {
     return x;
   }
   static Extended Checked(long double result, Extended x, Extended y);
+  [[noreturn]] static void Raise(FloatingPointError::Kind kind);
 
   long double value_ = 0;
 };
+
+// The operations are inline: a design run makes hundreds of them, and each is a single x87
+// instruction between two cheap tests.
+
+// Byte layout of an x87 extended value in memory: significand in bytes 0-7, sign and exponent in
+// bytes 8-9, the rest padding.
+inline Extended Extended::FromBits(ExtendedBits bits) {
+  constexpr std::size_t kSignExponentOffset = 8;
+  unsigned char bytes[sizeof(long double)] = {};
+  const auto signExponent =
+      static_cast<std::uint16_t>((bits.negative ? 0x8000 : 0) | (bits.exponent & 0x7FFF));
+  std::memcpy(bytes, &bits.significand, sizeof bits.significand);
+  std::memcpy(bytes + kSignExponentOffset, &signExponent, sizeof signExponent);
+  long double value;
+  std::memcpy(&value, bytes, sizeof value);
+  return FromRaw(value);
+}
+
+inline Extended Extended::Infinity(bool negative) {
+  return FromBits({negative, ExtendedBits::kExponentMask, ExtendedBits::kIntegerBit});
+}
+
+inline ExtendedBits Extended::Bits() const {
+  constexpr std::size_t kSignExponentOffset = 8;
+  unsigned char bytes[sizeof(long double)];
+  std::memcpy(bytes, &value_, sizeof value_);
+  ExtendedBits bits;
+  std::uint16_t signExponent;
+  std::memcpy(&bits.significand, bytes, sizeof bits.significand);
+  std::memcpy(&signExponent, bytes + kSignExponentOffset, sizeof signExponent);
+  bits.negative = (signExponent & 0x8000) != 0;
+  bits.exponent = signExponent & ExtendedBits::kExponentMask;
+  return bits;
+}
+
+// A NaN out of non-NaN operands is an invalid operation (inf - inf, 0 * inf, inf / inf); an
+// infinity out of finite operands is an overflow. No NaN ever enters, because none is ever made.
+inline Extended Extended::Checked(long double result, Extended x, Extended y) {
+  if (std::isnan(result)) Raise(FloatingPointError::Kind::InvalidOperation);
+  if (std::isinf(result) && x.IsFinite() && y.IsFinite()) {
+    Raise(FloatingPointError::Kind::Overflow);
+  }
+  return FromRaw(result);
+}
+
+inline Extended operator+(Extended x, Extended y) {
+  return Extended::Checked(x.value_ + y.value_, x, y);
+}
+inline Extended operator-(Extended x, Extended y) {
+  return Extended::Checked(x.value_ - y.value_, x, y);
+}
+inline Extended operator*(Extended x, Extended y) {
+  return Extended::Checked(x.value_ * y.value_, x, y);
+}
+
+// Division by zero is decided before dividing: 0 / 0 is invalid, a finite non-zero dividend is a
+// division by zero, and an infinite dividend gives an infinity as the x87 unit does.
+inline Extended operator/(Extended x, Extended y) {
+  if (y.IsZero()) {
+    if (x.IsZero()) Extended::Raise(FloatingPointError::Kind::InvalidOperation);
+    if (x.IsFinite()) Extended::Raise(FloatingPointError::Kind::DivisionByZero);
+  }
+  return Extended::Checked(x.value_ / y.value_, x, y);
+}
+
+// The square root of -0 is -0; of any other negative value, invalid.
+inline Extended Sqrt(Extended x) {
+  if (x.value_ < 0) Extended::Raise(FloatingPointError::Kind::InvalidOperation);
+  return Extended::FromRaw(std::sqrt(x.value_));
+}
+
+inline double Extended::StoreDouble() const {
+  const double stored = static_cast<double>(value_);
+  if (std::isinf(stored) && IsFinite()) Raise(FloatingPointError::Kind::Overflow);
+  return stored;
+}
 
 }  // namespace corvanel

@@ -1,0 +1,544 @@
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTimer>
+#include <QtTest>
+#include <algorithm>
+#include <cfenv>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "floating_point_error.h"
+#include "main_window.h"
+
+namespace {
+
+// Written out again here rather than taken from the window, so a slip in either shows.
+const QString kBanner = QStringLiteral(
+    "Corvanel transformer designer\n"
+    "\n"
+    "This program designs the network below,\n"
+    "a kind of Tesla coil with two transformers:\n"
+    "        k12           k23\n"
+    "+------+   +----+----+   +------+\n"
+    "|      |   |    |    |   |      |\n"
+    "Ca    La  Lb1   Cb  Lb2  Lc     Cc\n"
+    "|      |   |    |    |   |      |\n"
+    "+------+   +----+----+   +------+\n"
+    "\n"
+    "Initial energy in Ca is transferred\n"
+    "to Cc.\n"
+    "The circuit resonates at three frequencies\n"
+    "in the ratio k:l:m.\n");
+
+// The report of one run with the start values.
+QStringList DefaultReport() {
+  return {
+      QStringLiteral("Mode: k=1 l=2 m=3"),
+      QStringLiteral("Normalized transformerless design:"),
+      QStringLiteral("C1=      1.0000000000"),
+      QStringLiteral("L1=      0.2500000000"),
+      QStringLiteral("C2=      2.1333333333"),
+      QStringLiteral("L2=      0.2083333333"),
+      QStringLiteral("C3=      1.0000000000"),
+      QStringLiteral("L3=      0.2500000000"),
+      QStringLiteral("Values saved in file dccn123.val"),
+      QStringLiteral("Double transformer design:"),
+      QStringLiteral("Ca=     10.0000000000 nF"),
+      QStringLiteral("La=     45.0000000000 \u00B5H"),
+      QStringLiteral("Cb=    200.0000000000 pF"),
+      QStringLiteral("Lb1=      3.0000000000 mH"),
+      QStringLiteral("Lb2=      3.0000000000 mH"),
+      QStringLiteral("Cc=     15.0000000000 pF"),
+      QStringLiteral("Lc=     30.0000000000 mH"),
+      QStringLiteral("k12=      0.7905694150"),
+      QStringLiteral("k23=      0.7905694150"),
+      QStringLiteral("Energy transfer time:   2.5810817443 \u00B5s"),
+      QStringLiteral("Values saved in file dcc123.val"),
+  };
+}
+
+// The controls by their declared names, in declaration order.
+std::vector<std::pair<QString, QWidget*>> Controls(const TForm1& form) {
+  return {
+      {"Labelk", form.Labelk}, {"Labell", form.Labell},   {"Labelm", form.Labelm},
+      {"Editk", form.Editk},   {"Editl", form.Editl},     {"Editm", form.Editm},
+      {"Memo1", form.Memo1},   {"Bdesign", form.Bdesign}, {"LCc", form.LCc},
+      {"LLc", form.LLc},       {"LLb", form.LLb},         {"LCa", form.LCa},
+      {"ECc", form.ECc},       {"ELc", form.ELc},         {"ECb", form.ECb},
+      {"ECa", form.ECa},       {"Ea", form.Ea},           {"La", form.La},
+  };
+}
+
+QWidget* Control(const TForm1& form, const QString& name) {
+  for (const auto& [controlName, widget] : Controls(form)) {
+    if (controlName == name) return widget;
+  }
+  return nullptr;
+}
+
+QString NameOf(const TForm1& form, const QWidget* widget) {
+  for (const auto& [name, control] : Controls(form)) {
+    if (control == widget) return name;
+  }
+  return widget ? QStringLiteral("<other widget>") : QStringLiteral("<no focus>");
+}
+
+// What the memo holds below the banner, one entry per line; a lost banner or a missing final line
+// break shows up as a line of its own in the comparison.
+QStringList ReportLines(const TForm1& form) {
+  const QString text = form.Memo1->toPlainText();
+  if (!text.startsWith(kBanner)) return {QStringLiteral("<banner lost>"), text};
+  QString report = text.mid(kBanner.size());
+  if (report.isEmpty()) return {};
+  if (!report.endsWith(u'\n')) return {QStringLiteral("<no final line break>"), report};
+  report.chop(1);
+  return report.split(u'\n');
+}
+
+void SetFields(TForm1& form, const QString& k, const QString& l, const QString& m) {
+  form.Editk->setText(k);
+  form.Editl->setText(l);
+  form.Editm->setText(m);
+}
+
+// What an error box showed before the test answered it.
+struct SeenBox {
+  QString caption;
+  QString text;
+  QMessageBox::Icon icon = QMessageBox::NoIcon;
+  int buttons = 0;
+  QMessageBox::StandardButtons standardButtons;
+  Qt::WindowModality modality = Qt::NonModal;
+  int roundingMode = -1;
+};
+
+// Does what a user does: triggers the action, and answers with OK any error box that comes up.
+// The box blocks inside its own event loop, so it is answered from a timer armed beforehand; the
+// guard takes the timer away if no box ever came.
+template <typename Action>
+std::optional<SeenBox> AnsweringErrorBox(Action action) {
+  std::optional<SeenBox> seen;
+  QObject guard;
+  QTimer::singleShot(0, &guard, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (!box) return;
+    seen = SeenBox{box->windowTitle(),
+                   box->text(),
+                   box->icon(),
+                   static_cast<int>(box->buttons().size()),
+                   box->standardButtons(),
+                   box->windowModality(),
+                   std::fegetround()};
+    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
+      ok->click();
+    } else {
+      box->done(0);
+    }
+  });
+  action();
+  return seen;
+}
+
+std::optional<SeenBox> ClickDesign(TForm1& form) {
+  return AnsweringErrorBox([&] { QTest::mouseClick(form.Bdesign, Qt::LeftButton); });
+}
+
+// A fresh window in a fresh working directory: the value files a run writes land in the
+// directory of the test that ran it and vanish with it.
+struct Workbench {
+  QTemporaryDir directory;
+  QString previous = QDir::currentPath();
+  TForm1 form;
+
+  Workbench() {
+    if (!directory.isValid() || !QDir::setCurrent(directory.path())) qFatal("no scratch directory");
+  }
+  ~Workbench() { QDir::setCurrent(previous); }
+
+  bool HasFile(const char* name) const { return QFileInfo::exists(directory.filePath(name)); }
+};
+
+}  // namespace
+
+class WindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { SetApplicationTitle(); }
+  void cleanup() { ApplyFloatingPointStartupSetting(); }
+
+  void windowFrame() {
+    TForm1 form;
+    QCOMPARE(form.windowTitle(), QStringLiteral("Corvanel transformer designer"));
+    QCOMPARE(form.pos(), QPoint(209, 151));
+    QCOMPARE(form.size(), QSize(542, 386));
+    QCOMPARE(form.font().family(), QStringLiteral("System"));
+    QCOMPARE(form.font().pixelSize(), 13);
+    QCOMPARE(QCoreApplication::applicationName(), QStringLiteral("Corvanel coil"));
+  }
+
+  // Creation order is stacking order and differs from the order of declaration.
+  void creationOrder() {
+    TForm1 form;
+    QStringList created;
+    for (QObject* child : form.children()) {
+      if (auto* widget = qobject_cast<QWidget*>(child)) created << NameOf(form, widget);
+    }
+    QCOMPARE(created,
+             QStringList({"Labelk", "Labell", "Labelm", "LCc", "LLc", "LLb", "LCa", "La", "Editk",
+                          "Editl", "Editm", "Memo1", "Bdesign", "ECc", "ELc", "ECb", "ECa", "Ea"}));
+  }
+
+  // One row per control; labels size themselves, so they are given only their corner.
+  void controls_data() {
+    QTest::addColumn<QRect>("geometry");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("boldItalic");
+    auto label = [](const char* name, int x, int y, const char* caption, bool boldItalic) {
+      QTest::newRow(name) << QRect(x, y, -1, -1) << QString(caption) << boldItalic;
+    };
+    auto other = [](const char* name, QRect geometry, const char* text) {
+      QTest::newRow(name) << geometry << QString(text) << false;
+    };
+    label("Labelk", 8, 8, "k", true);
+    label("Labell", 8, 40, "l", true);
+    label("Labelm", 8, 72, "m", true);
+    label("LCc", 8, 112, "Cc", false);
+    label("LLc", 8, 144, "Lc", false);
+    label("LLb", 8, 176, "Cb", false);
+    label("LCa", 8, 208, "Ca", false);
+    label("La", 8, 240, "Lb split factor", false);
+    other("Editk", {24, 8, 41, 24}, "1");
+    other("Editl", {24, 40, 41, 24}, "2");
+    other("Editm", {24, 72, 41, 24}, "3");
+    other("Bdesign", {8, 344, 89, 33}, "Design");
+    other("ECc", {32, 112, 121, 24}, "15e-12");
+    other("ELc", {32, 144, 121, 24}, "30e-3");
+    other("ECb", {32, 176, 121, 24}, "200e-12");
+    other("ECa", {32, 208, 121, 24}, "10e-9");
+    other("Ea", {96, 240, 57, 24}, "0.5");
+  }
+
+  void controls() {
+    QFETCH(QRect, geometry);
+    QFETCH(QString, text);
+    QFETCH(bool, boldItalic);
+    TForm1 form;
+    const QString name = QString::fromLatin1(QTest::currentDataTag());
+    QWidget* control = Control(form, name);
+    QVERIFY(control);
+    QCOMPARE(control->objectName(), name);
+
+    if (auto* label = qobject_cast<QLabel*>(control)) {
+      QCOMPARE(control->pos(), geometry.topLeft());
+      QCOMPARE(control->size(), label->sizeHint());
+      QCOMPARE(label->text(), text);
+      QCOMPARE(control->focusPolicy(), Qt::NoFocus);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+      QCOMPARE(control->geometry(), geometry);
+      QCOMPARE(edit->text(), text);
+      QVERIFY(edit->maxLength() >= 1 << 30);
+    } else if (auto* button = qobject_cast<QPushButton*>(control)) {
+      QCOMPARE(control->geometry(), geometry);
+      QCOMPARE(button->text(), text);
+      QVERIFY(!button->isDefault());
+      QVERIFY(!button->autoDefault());
+    } else {
+      QFAIL("a control of an unexpected kind");
+    }
+    QCOMPARE(control->font().family(), QStringLiteral("Arial"));
+    QCOMPARE(control->font().pixelSize(), 13);
+    QCOMPARE(control->font().bold(), boldItalic);
+    QCOMPARE(control->font().italic(), boldItalic);
+  }
+
+  void memo() {
+    TForm1 form;
+    const QPlainTextEdit& memo = *form.Memo1;
+    QCOMPARE(memo.toPlainText(), kBanner);
+    QCOMPARE(memo.geometry(), QRect(160, 8, 377, 369));
+    QCOMPARE(memo.font().family(), QStringLiteral("Courier New"));
+    QCOMPARE(memo.font().pixelSize(), 13);
+    QVERIFY2(QFontInfo(memo.font()).fixedPitch(), qPrintable(QFontInfo(memo.font()).family()));
+    QVERIFY(!memo.isReadOnly());
+    QCOMPARE(memo.lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(memo.verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(memo.horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+  }
+
+  void startFocus() {
+    TForm1 form;
+    ShowMainWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(NameOf(form, QApplication::focusWidget()), QStringLiteral("Editk"));
+  }
+
+  void tabOrder_data() {
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab") << false;
+    QTest::newRow("Shift+Tab") << true;
+  }
+
+  void tabOrder() {
+    QFETCH(bool, backwards);
+    TForm1 form;
+    ShowMainWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QStringList expected = {"Editk", "Editl", "Editm", "Memo1", "Bdesign", "ECc",
+                            "ELc",   "ECb",   "ECa",   "Ea",    "Editk"};
+    if (backwards) std::reverse(expected.begin(), expected.end());
+
+    QStringList visited = {NameOf(form, QApplication::focusWidget())};
+    for (int step = 1; step < expected.size(); ++step) {
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab,
+                      backwards ? Qt::ShiftModifier : Qt::NoModifier);
+      visited << NameOf(form, QApplication::focusWidget());
+    }
+    QCOMPARE(visited, expected);
+    QCOMPARE(form.Memo1->toPlainText(), kBanner);  // Tab passed through the memo, typed nothing
+  }
+
+  void enterStartsNoRun_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("key");
+    QTest::newRow("Return in Editk") << "Editk" << int(Qt::Key_Return);
+    QTest::newRow("keypad Enter in Editm") << "Editm" << int(Qt::Key_Enter);
+    QTest::newRow("Return in ECc") << "ECc" << int(Qt::Key_Return);
+    QTest::newRow("Return in Ea") << "Ea" << int(Qt::Key_Return);
+  }
+
+  void enterStartsNoRun() {
+    QFETCH(QString, field);
+    QFETCH(int, key);
+    Workbench bench;
+    ShowMainWindow(bench.form);
+    QVERIFY(QTest::qWaitForWindowActive(&bench.form));
+    QWidget* edit = Control(bench.form, field);
+    edit->setFocus();
+    QCOMPARE(QApplication::focusWidget(), edit);
+
+    const auto box = AnsweringErrorBox([&] {
+      QTest::keyClick(edit, Qt::Key(key));
+      QCoreApplication::processEvents();
+    });
+    QVERIFY(!box);
+    QCOMPARE(bench.form.Memo1->toPlainText(), kBanner);
+    QVERIFY(!bench.HasFile("dccn123.val"));
+  }
+
+  void spaceOnButtonRuns() {
+    Workbench bench;
+    ShowMainWindow(bench.form);
+    QVERIFY(QTest::qWaitForWindowActive(&bench.form));
+    bench.form.Bdesign->setFocus();
+    const auto box = AnsweringErrorBox([&] { QTest::keyClick(bench.form.Bdesign, Qt::Key_Space); });
+    QVERIFY(!box);
+    QCOMPARE(ReportLines(bench.form), DefaultReport());
+  }
+
+  void showLine_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QByteArrayList>("lines");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("after a line break")
+        << "banner\n"
+        << QByteArrayList{"Mode: k=1 l=2 m=3", "L1="} << "banner\nMode: k=1 l=2 m=3\nL1=\n";
+    QTest::newRow("typed without a line break")
+        << "banner\nnote" << QByteArrayList{"Mode: k=1 l=2 m=3", "L1="}
+        << "banner\nnote\nMode: k=1 l=2 m=3\nL1=";
+    QTest::newRow("typed with a line break")
+        << "banner\nnote\n"
+        << QByteArrayList{"Mode: k=1 l=2 m=3"} << "banner\nnote\nMode: k=1 l=2 m=3\n";
+    QTest::newRow("soft line break typed")
+        << QStringLiteral("banner\nnote\u2028") << QByteArrayList{"Mode: k=1 l=2 m=3"}
+        << "banner\nnote\nMode: k=1 l=2 m=3\n";
+    QTest::newRow("memo emptied") << "" << QByteArrayList{"Mode: k=1 l=2 m=3"}
+                                  << "Mode: k=1 l=2 m=3\n";
+    QTest::newRow("Windows-1252 micro sign") << "" << QByteArrayList{"La=     45.0000000000 \xB5H"}
+                                             << QStringLiteral("La=     45.0000000000 \u00B5H\n");
+  }
+
+  void showLine() {
+    QFETCH(QString, before);
+    QFETCH(QByteArrayList, lines);
+    QFETCH(QString, after);
+    QPlainTextEdit memo;
+    memo.setPlainText(before);
+    memo.moveCursor(QTextCursor::Start);  // the user's insertion point is elsewhere
+    for (const QByteArray& line : lines)
+      ShowLine(&memo, std::string_view(line.data(), line.size()));
+    QCOMPARE(memo.toPlainText(), after);
+    QVERIFY(memo.textCursor().atEnd());
+    QVERIFY(!memo.document()->isUndoAvailable());
+  }
+
+  void showLineScrollsToEnd() {
+    TForm1 form;
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Memo1->moveCursor(QTextCursor::Start);
+    for (int i = 0; i < 100; ++i) ShowLine(form.Memo1, "C2=      2.1333333333");
+    QCoreApplication::processEvents();
+    QVERIFY(form.Memo1->verticalScrollBar()->value() > 0);
+    QVERIFY(form.Memo1->viewport()->rect().contains(form.Memo1->cursorRect()));
+  }
+
+  // Only a character above "." earns a final "."; the rows sit on either side of that boundary.
+  void errorBoxText_data() {
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("letter") << QByteArray("Floating point division by zero")
+                            << "Floating point division by zero.";
+    QTest::newRow("digit") << QByteArray("I/O error 112") << "I/O error 112.";
+    QTest::newRow("slash, just above") << QByteArray("dccn1/") << "dccn1/.";
+    QTest::newRow("full stop") << QByteArray("Done.") << "Done.";
+    QTest::newRow("hyphen, just below") << QByteArray("k=-") << "k=-";
+    QTest::newRow("parenthesis") << QByteArray("(closed)") << "(closed)";
+    QTest::newRow("exclamation mark") << QByteArray("Stop!") << "Stop!";
+    QTest::newRow("8-bit micro sign") << QByteArray("2 \xB5") << QStringLiteral("2 \u00B5.");
+    QTest::newRow("empty") << QByteArray() << "";
+  }
+
+  void errorBoxText() {
+    QFETCH(QByteArray, message);
+    QFETCH(QString, shown);
+    const auto box = ErrorBox(std::string_view(message.data(), message.size()), nullptr);
+    QCOMPARE(box->text(), shown);
+  }
+
+  void errorBoxLooks() {
+    const auto box = ErrorBox("Floating point overflow", nullptr);
+    QCOMPARE(box->windowTitle(), QStringLiteral("Corvanel coil"));
+    QCOMPARE(box->icon(), QMessageBox::Critical);
+    QCOMPARE(box->buttons().size(), 1);
+    QCOMPARE(box->standardButtons(), QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+    QCOMPARE(box->textFormat(), Qt::PlainText);
+  }
+
+  // Whatever a run throws stays on this side of the event loop, and the box finds the rounding
+  // mode already restored.
+  void boundaryCatchesEverything_data() {
+    QTest::addColumn<int>("thrown");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("floating-point fault") << 0 << "Floating point division by zero.";
+    QTest::newRow("other std::exception") << 1 << "File access denied.";
+    QTest::newRow("not a std::exception") << 2 << "Unexpected error.";
+  }
+
+  void boundaryCatchesEverything() {
+    QFETCH(int, thrown);
+    QFETCH(QString, shown);
+    QWidget window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    std::fesetround(FE_UPWARD);
+    const auto box = AnsweringErrorBox([&] {
+      RunShowingErrors(
+          [thrown] {
+            using corvanel::FloatingPointError;
+            if (thrown == 0) throw FloatingPointError(FloatingPointError::Kind::DivisionByZero);
+            if (thrown == 1) throw std::runtime_error("File access denied");
+            throw 42;
+          },
+          &window);
+    });
+    QVERIFY(box);
+    QCOMPARE(box->text, shown);
+    QCOMPARE(box->roundingMode, FE_TONEAREST);
+    QCOMPARE(box->modality, Qt::ApplicationModal);
+    QVERIFY(!QApplication::activeModalWidget());
+  }
+
+  void defaultRuns() {
+    Workbench bench;
+    QVERIFY(!ClickDesign(bench.form));
+    QCOMPARE(ReportLines(bench.form), DefaultReport());
+    QVERIFY(bench.HasFile("dccn123.val"));
+    QVERIFY(bench.HasFile("dcc123.val"));
+
+    QVERIFY(!ClickDesign(bench.form));
+    QCOMPARE(ReportLines(bench.form), DefaultReport() + DefaultReport());
+  }
+
+  void rejectedSet() {
+    Workbench bench;
+    SetFields(bench.form, "1", "3", "5");
+    QVERIFY(!ClickDesign(bench.form));
+    QCOMPARE(ReportLines(bench.form),
+             QStringList({"Mode: k=1 l=3 m=5", "The multipliers must have odd differences"}));
+    QVERIFY(!bench.HasFile("dccn135.val"));
+    QVERIFY(!bench.HasFile("dcc135.val"));
+  }
+
+  // A fault ends the run in the box; the lines before it stay, and the window goes on working.
+  void faultEndsRun_data() {
+    QTest::addColumn<QStringList>("multipliers");
+    QTest::addColumn<QString>("Cc");
+    QTest::addColumn<QStringList>("lines");
+    QTest::addColumn<bool>("normalizedFile");
+    QTest::newRow("l = 0") << QStringList{"1", "0", "1"} << "15e-12"
+                           << QStringList{"Mode: k=1 l=0 m=1", "Normalized transformerless design:"}
+                           << false;
+    QTest::newRow("Cc = 0") << QStringList{"1", "2", "3"} << "0" << DefaultReport().mid(0, 10)
+                            << true;
+  }
+
+  void faultEndsRun() {
+    QFETCH(QStringList, multipliers);
+    QFETCH(QString, Cc);
+    QFETCH(QStringList, lines);
+    QFETCH(bool, normalizedFile);
+    Workbench bench;
+    TForm1& form = bench.form;
+    ShowMainWindow(form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    SetFields(form, multipliers[0], multipliers[1], multipliers[2]);
+    form.ECc->setText(Cc);
+
+    const auto box = ClickDesign(form);
+    QVERIFY(box);
+    QCOMPARE(box->caption, QStringLiteral("Corvanel coil"));
+    QCOMPARE(box->text, QStringLiteral("Floating point division by zero."));
+    QCOMPARE(box->icon, QMessageBox::Critical);
+    QCOMPARE(box->buttons, 1);
+    QCOMPARE(box->standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(box->modality, Qt::ApplicationModal);
+    QCOMPARE(ReportLines(form), lines);
+    const QString base = multipliers.join(QString());
+    QCOMPARE(bench.HasFile(qPrintable("dccn" + base + ".val")), normalizedFile);
+    QVERIFY(!bench.HasFile(qPrintable("dcc" + base + ".val")));
+
+    QVERIFY(!QApplication::activeModalWidget());
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    SetFields(form, "1", "2", "3");
+    form.ECc->setText("15e-12");
+    QVERIFY(!ClickDesign(form));
+    QCOMPARE(ReportLines(form), lines + DefaultReport());
+  }
+
+  void typedTextStays() {
+    Workbench bench;
+    TForm1& form = bench.form;
+    form.Memo1->moveCursor(QTextCursor::End);
+    QTest::keyClicks(form.Memo1, "my note");
+    QVERIFY(!ClickDesign(form));
+    QCOMPARE(form.Memo1->toPlainText(), kBanner + "my note\n" + DefaultReport().join(u'\n'));
+  }
+};
+
+QTEST_MAIN(WindowTest)
+#include "window_test.moc"
