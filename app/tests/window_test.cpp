@@ -490,11 +490,15 @@ class WindowTest : public QObject {
     QTest::addColumn<QString>("Cc");
     QTest::addColumn<QStringList>("lines");
     QTest::addColumn<bool>("normalizedFile");
+    QTest::addColumn<QString>("message");
     QTest::newRow("l = 0") << QStringList{"1", "0", "1"} << "15e-12"
                            << QStringList{"Mode: k=1 l=0 m=1", "Normalized transformerless design:"}
-                           << false;
+                           << false << "Floating point division by zero.";
     QTest::newRow("Cc = 0") << QStringList{"1", "2", "3"} << "0" << DefaultReport().mid(0, 10)
-                            << true;
+                            << true << "Floating point division by zero.";
+    QTest::newRow("no directory dccn1") << QStringList{"1/", "2", "3"} << "15e-12"
+                                        << DefaultReport().mid(0, 8) << false
+                                        << "Invalid filename.";
   }
 
   void faultEndsRun() {
@@ -502,6 +506,7 @@ class WindowTest : public QObject {
     QFETCH(QString, Cc);
     QFETCH(QStringList, lines);
     QFETCH(bool, normalizedFile);
+    QFETCH(QString, message);
     Workbench bench;
     TForm1& form = bench.form;
     ShowMainWindow(form);
@@ -512,7 +517,7 @@ class WindowTest : public QObject {
     const auto box = ClickDesign(form);
     QVERIFY(box);
     QCOMPARE(box->caption, QStringLiteral("Corvanel coil"));
-    QCOMPARE(box->text, QStringLiteral("Floating point division by zero."));
+    QCOMPARE(box->text, message);
     QCOMPARE(box->icon, QMessageBox::Critical);
     QCOMPARE(box->buttons, 1);
     QCOMPARE(box->standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
