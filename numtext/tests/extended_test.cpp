@@ -10,13 +10,14 @@
 #include <sstream>
 #include <string>
 
+#include "same_bits.h"
+
 namespace corvanel {
 namespace {
 
-// Edge values are built from their fields: a decimal literal would not say which bits it means.
-Extended Field(std::uint16_t exponent, std::uint64_t significand) {
-  return Extended::FromBits({false, exponent, significand});
-}
+using testing::Field;
+using testing::SameBits;
+
 Extended NegativeField(std::uint16_t exponent, std::uint64_t significand) {
   return Extended::FromBits({true, exponent, significand});
 }
@@ -33,24 +34,6 @@ const Extended kHalfUlpOfMax = Field(0x7FFE - 64, kOne);  // half a unit of kMax
 const Extended kMinNormal = Field(0x0001, kOne);          // 2^-16382
 const Extended kMinDenormal = Field(0x0000, 1);           // 2^-16445
 
-std::string Describe(Extended x) {
-  const ExtendedBits b = x.Bits();
-  std::ostringstream out;
-  out << (b.negative ? "-" : "+") << std::hex << "exp 0x" << b.exponent << " sig 0x"
-      << b.significand;
-  return out.str();
-}
-
-// Equal only if all 80 bits agree, so +0 and -0 are told apart.
-::testing::AssertionResult SameBits(Extended actual, Extended expected) {
-  const ExtendedBits a = actual.Bits();
-  const ExtendedBits e = expected.Bits();
-  if (a.negative == e.negative && a.exponent == e.exponent && a.significand == e.significand) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "got " << Describe(actual) << ", want " << Describe(expected);
-}
 
 // The text of the fault, or nothing when the operation finishes.
 template <typename Operation>

@@ -14,36 +14,20 @@
 #include <vector>
 
 #include "number_text.h"
+#include "same_bits.h"
 
 namespace corvanel {
 namespace {
+
+using testing::Describe;
+using testing::Field;
+using testing::SameBits;
 
 Extended Int(std::int64_t value) {
   return Extended(value);
 }
 
-Extended Field(std::uint16_t exponent, std::uint64_t significand) {
-  return Extended::FromBits({false, exponent, significand});
-}
 
-std::string Describe(Extended x) {
-  const ExtendedBits b = x.Bits();
-  std::ostringstream out;
-  out << (b.negative ? "-" : "+") << std::hex << "exp 0x" << b.exponent << " sig 0x"
-      << b.significand;
-  return out.str();
-}
-
-// Equal only if all 80 bits agree, so +0 and -0 are told apart.
-::testing::AssertionResult SameBits(Extended actual, Extended expected) {
-  const ExtendedBits a = actual.Bits();
-  const ExtendedBits e = expected.Bits();
-  if (a.negative == e.negative && a.exponent == e.exponent && a.significand == e.significand) {
-    return ::testing::AssertionSuccess();
-  }
-  return ::testing::AssertionFailure()
-         << "got " << Describe(actual) << ", want " << Describe(expected);
-}
 
 void ExpectOverflow(std::string_view text) {
   try {
