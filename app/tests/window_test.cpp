@@ -22,53 +22,16 @@
 
 #include "floating_point_error.h"
 #include "main_window.h"
+#include "window_driver.h"
 
 namespace {
 
-// Written out again here rather than taken from the window, so a slip in either shows.
-const QString kBanner = QStringLiteral(
-    "Corvanel transformer designer\n"
-    "\n"
-    "This program designs the network below,\n"
-    "a kind of Tesla coil with two transformers:\n"
-    "        k12           k23\n"
-    "+------+   +----+----+   +------+\n"
-    "|      |   |    |    |   |      |\n"
-    "Ca    La  Lb1   Cb  Lb2  Lc     Cc\n"
-    "|      |   |    |    |   |      |\n"
-    "+------+   +----+----+   +------+\n"
-    "\n"
-    "Initial energy in Ca is transferred\n"
-    "to Cc.\n"
-    "The circuit resonates at three frequencies\n"
-    "in the ratio k:l:m.\n");
-
-// The report of one run with the start values.
-QStringList DefaultReport() {
-  return {
-      QStringLiteral("Mode: k=1 l=2 m=3"),
-      QStringLiteral("Normalized transformerless design:"),
-      QStringLiteral("C1=      1.0000000000"),
-      QStringLiteral("L1=      0.2500000000"),
-      QStringLiteral("C2=      2.1333333333"),
-      QStringLiteral("L2=      0.2083333333"),
-      QStringLiteral("C3=      1.0000000000"),
-      QStringLiteral("L3=      0.2500000000"),
-      QStringLiteral("Values saved in file dccn123.val"),
-      QStringLiteral("Double transformer design:"),
-      QStringLiteral("Ca=     10.0000000000 nF"),
-      QStringLiteral("La=     45.0000000000 \u00B5H"),
-      QStringLiteral("Cb=    200.0000000000 pF"),
-      QStringLiteral("Lb1=      3.0000000000 mH"),
-      QStringLiteral("Lb2=      3.0000000000 mH"),
-      QStringLiteral("Cc=     15.0000000000 pF"),
-      QStringLiteral("Lc=     30.0000000000 mH"),
-      QStringLiteral("k12=      0.7905694150"),
-      QStringLiteral("k23=      0.7905694150"),
-      QStringLiteral("Energy transfer time:   2.5810817443 \u00B5s"),
-      QStringLiteral("Values saved in file dcc123.val"),
-  };
-}
+using window_driver::AnsweringErrorBox;
+using window_driver::ClickDesign;
+using window_driver::DefaultReport;
+using window_driver::kBanner;
+using window_driver::ReportLines;
+using window_driver::SetFields;
 
 // The controls by their declared names, in declaration order.
 std::vector<std::pair<QString, QWidget*>> Controls(const TForm1& form) {
@@ -96,79 +59,9 @@ QString NameOf(const TForm1& form, const QWidget* widget) {
   return widget ? QStringLiteral("<other widget>") : QStringLiteral("<no focus>");
 }
 
-// What the memo holds below the banner, one entry per line; a lost banner or a missing final line
-// break shows up as a line of its own in the comparison.
-QStringList ReportLines(const TForm1& form) {
-  const QString text = form.Memo1->toPlainText();
-  if (!text.startsWith(kBanner)) return {QStringLiteral("<banner lost>"), text};
-  QString report = text.mid(kBanner.size());
-  if (report.isEmpty()) return {};
-  if (!report.endsWith(u'\n')) return {QStringLiteral("<no final line break>"), report};
-  report.chop(1);
-  return report.split(u'\n');
-}
-
-void SetFields(TForm1& form, const QString& k, const QString& l, const QString& m) {
-  form.Editk->setText(k);
-  form.Editl->setText(l);
-  form.Editm->setText(m);
-}
-
-// What an error box showed before the test answered it.
-struct SeenBox {
-  QString caption;
-  QString text;
-  QMessageBox::Icon icon = QMessageBox::NoIcon;
-  int buttons = 0;
-  QMessageBox::StandardButtons standardButtons;
-  Qt::WindowModality modality = Qt::NonModal;
-  int roundingMode = -1;
-};
-
-// Does what a user does: triggers the action, and answers with OK any error box that comes up.
-// The box blocks inside its own event loop, so it is answered from a timer armed beforehand; the
-// guard takes the timer away if no box ever came.
-template <typename Action>
-std::optional<SeenBox> AnsweringErrorBox(Action action) {
-  std::optional<SeenBox> seen;
-  QObject guard;
-  QTimer::singleShot(0, &guard, [&] {
-    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-    if (!box) return;
-    seen = SeenBox{box->windowTitle(),
-                   box->text(),
-                   box->icon(),
-                   static_cast<int>(box->buttons().size()),
-                   box->standardButtons(),
-                   box->windowModality(),
-                   std::fegetround()};
-    if (QAbstractButton* ok = box->button(QMessageBox::Ok)) {
-      ok->click();
-    } else {
-      box->done(0);
-    }
-  });
-  action();
-  return seen;
-}
-
-std::optional<SeenBox> ClickDesign(TForm1& form) {
-  return AnsweringErrorBox([&] { QTest::mouseClick(form.Bdesign, Qt::LeftButton); });
-}
-
-// A fresh window in a fresh working directory: the value files a run writes land in the
-// directory of the test that ran it and vanish with it.
-struct Workbench {
-  QTemporaryDir directory;
-  QString previous = QDir::currentPath();
+// A window of its own in a fresh working directory.
+struct Workbench : window_driver::Workbench {
   TForm1 form;
-
-  Workbench() {
-    if (!directory.isValid() || !QDir::setCurrent(directory.path())) qFatal("no scratch directory");
-  }
-  ~Workbench() { QDir::setCurrent(previous); }
-
-  bool HasFile(const char* name) const { return QFileInfo::exists(directory.filePath(name)); }
 };
 
 }  // namespace
@@ -524,8 +417,8 @@ class WindowTest : public QObject {
     QCOMPARE(box->modality, Qt::ApplicationModal);
     QCOMPARE(ReportLines(form), lines);
     const QString base = multipliers.join(QString());
-    QCOMPARE(bench.HasFile(qPrintable("dccn" + base + ".val")), normalizedFile);
-    QVERIFY(!bench.HasFile(qPrintable("dcc" + base + ".val")));
+    QCOMPARE(bench.HasFile("dccn" + base + ".val"), normalizedFile);
+    QVERIFY(!bench.HasFile("dcc" + base + ".val"));
 
     QVERIFY(!QApplication::activeModalWidget());
     QVERIFY(QTest::qWaitForWindowActive(&form));
