@@ -265,9 +265,7 @@ void RunShowingErrors(const std::function<void()>& run, QWidget* parent) {
   if (wasActive) wasActive->activateWindow();
 }
 
-void ApplyFloatingPointStartupSetting() {
-  std::fesetenv(FE_DFL_ENV);
-}
+void ApplyFloatingPointStartupSetting() { std::fesetenv(FE_DFL_ENV); }
 
 void SetApplicationTitle() {
   QCoreApplication::setApplicationName(QStringLiteral("Corvanel coil"));

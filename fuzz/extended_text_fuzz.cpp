@@ -70,13 +70,9 @@ long double ToLongDouble(const ExtendedBits& bits) {
   return value;
 }
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
-std::int64_t CutWidth(std::int32_t width) {
-  return std::min<std::int64_t>(width, 255);
-}
+std::int64_t CutWidth(std::int32_t width) { return std::min<std::int64_t>(width, 255); }
 
 // The value a text reads back as; the overflow of a text at the very top of the range is allowed
 // only when the value itself lies within the shown rounding of it.

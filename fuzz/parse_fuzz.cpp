@@ -154,9 +154,7 @@ struct RealReading {
   std::size_t unsignedStart = 0;  // where the text continues after spaces and sign
 };
 
-bool IsDigit(char c) {
-  return c >= '0' && c <= '9';
-}
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 RealReading ReadReal(std::string_view text) {
   RealReading r;

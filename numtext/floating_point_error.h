@@ -16,9 +16,12 @@ class FloatingPointError : public std::runtime_error {
 
   static const char* MessageOf(Kind kind) noexcept {
     switch (kind) {
-      case Kind::InvalidOperation: return "Invalid floating point operation";
-      case Kind::DivisionByZero: return "Floating point division by zero";
-      case Kind::Overflow: return "Floating point overflow";
+      case Kind::InvalidOperation:
+        return "Invalid floating point operation";
+      case Kind::DivisionByZero:
+        return "Floating point division by zero";
+      case Kind::Overflow:
+        return "Floating point overflow";
     }
     return "";
   }

@@ -8,9 +8,7 @@ namespace {
 constexpr std::uint32_t kLastDecimalStep = 214748364;
 constexpr std::uint32_t kLastHexStep = 0x0FFFFFFF;
 
-int DecimalDigit(char c) {
-  return c >= '0' && c <= '9' ? c - '0' : -1;
-}
+int DecimalDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

@@ -50,7 +50,7 @@ class DesignRunTest : public ::testing::Test {
   }
 
   std::map<Field, std::string> texts = {
-      {Field::k, "1"},     {Field::l, "2"},        {Field::m, "3"},       {Field::a, "0.5"},
+      {Field::k, "1"},       {Field::l, "2"},      {Field::m, "3"},        {Field::a, "0.5"},
       {Field::Cc, "15e-12"}, {Field::Lc, "30e-3"}, {Field::Cb, "200e-12"}, {Field::Ca, "10e-9"}};
   std::vector<Field> reads;
   std::vector<std::string> lines;

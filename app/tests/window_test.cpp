@@ -389,9 +389,9 @@ class WindowTest : public QObject {
                            << false << "Floating point division by zero.";
     QTest::newRow("Cc = 0") << QStringList{"1", "2", "3"} << "0" << DefaultReport().mid(0, 10)
                             << true << "Floating point division by zero.";
-    QTest::newRow("no directory dccn1") << QStringList{"1/", "2", "3"} << "15e-12"
-                                        << DefaultReport().mid(0, 8) << false
-                                        << "Invalid filename.";
+    QTest::newRow("no directory dccn1")
+        << QStringList{"1/", "2", "3"} << "15e-12" << DefaultReport().mid(0, 8) << false
+        << "Invalid filename.";
   }
 
   void faultEndsRun() {

@@ -146,7 +146,8 @@ TEST(MultipliersValid, LooksAtTheParityOfBothDifferences) {
 // The network depends only on the squares, so these sets give the same doubles.
 TEST(ComputeNormalized, SymmetricInKAndMAndSignFree) {
   const NormalizedNetwork reference = ComputeNormalized({1, 2, 3});
-  for (const Multipliers set : {Multipliers{3, 2, 1}, Multipliers{-1, 2, 3}, Multipliers{1, -2, -3}}) {
+  for (const Multipliers set :
+       {Multipliers{3, 2, 1}, Multipliers{-1, 2, 3}, Multipliers{1, -2, -3}}) {
     const NormalizedNetwork n = ComputeNormalized(set);
     EXPECT_EQ(n.L1, reference.L1);
     EXPECT_EQ(n.C2, reference.C2);

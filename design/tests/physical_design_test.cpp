@@ -214,12 +214,13 @@ TEST(ComputePhysical, HoldsTheTankRelations) {
 
 // With a = 1/2 the outer tanks match for any multipliers, because L1 = L3 and C1 = C3.
 TEST(ComputePhysical, EvenSplitMatchesTheOuterTanks) {
-  for (const Multipliers set : {Multipliers{1, 2, 3}, Multipliers{5, 8, 11}, Multipliers{4, 7, 10}}) {
+  for (const Multipliers set :
+       {Multipliers{1, 2, 3}, Multipliers{5, 8, 11}, Multipliers{4, 7, 10}}) {
     SCOPED_TRACE(::testing::Message() << set.k << ", " << set.l << ", " << set.m);
     const PhysicalDesign p =
         ComputePhysical(ComputeNormalized(set), {0.5, 15e-12, 30e-3, 200e-12, 7e-9});
-    EXPECT_NEAR(static_cast<long double>(p.La) * p.Ca / (static_cast<long double>(p.Lc) * p.Cc),
-                1, 1e-15L);
+    EXPECT_NEAR(static_cast<long double>(p.La) * p.Ca / (static_cast<long double>(p.Lc) * p.Cc), 1,
+                1e-15L);
   }
 }
 

@@ -11,8 +11,8 @@ namespace corvanel::testing {
 
 // The window's start texts, changed field by field as a case needs.
 inline std::map<Field, std::string> StartTexts() {
-  return {{Field::k, "1"},       {Field::l, "2"},      {Field::m, "3"},
-          {Field::a, "0.5"},     {Field::Cc, "15e-12"}, {Field::Lc, "30e-3"},
+  return {{Field::k, "1"},        {Field::l, "2"},       {Field::m, "3"},
+          {Field::a, "0.5"},      {Field::Cc, "15e-12"}, {Field::Lc, "30e-3"},
           {Field::Cb, "200e-12"}, {Field::Ca, "10e-9"}};
 }
 

@@ -34,7 +34,6 @@ const Extended kHalfUlpOfMax = Field(0x7FFE - 64, kOne);  // half a unit of kMax
 const Extended kMinNormal = Field(0x0001, kOne);          // 2^-16382
 const Extended kMinDenormal = Field(0x0000, 1);           // 2^-16445
 
-
 // The text of the fault, or nothing when the operation finishes.
 template <typename Operation>
 std::optional<std::string> FaultOf(Operation operation) {
@@ -57,9 +56,7 @@ struct ArithmeticCase {
   Extended result;
 };
 
-void PrintTo(const ArithmeticCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const ArithmeticCase& c, std::ostream* out) { *out << c.name; }
 
 const ArithmeticCase kArithmetic[] = {
     // The three faults, each with its own text.
@@ -132,9 +129,7 @@ struct StoreCase {
   std::optional<double> stored;  // empty: the overflow error
 };
 
-void PrintTo(const StoreCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const StoreCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr double kDoubleMax = std::numeric_limits<double>::max();
 constexpr double kDoubleInf = std::numeric_limits<double>::infinity();
@@ -190,9 +185,7 @@ struct RoundCase {
   std::int64_t rounded;
 };
 
-void PrintTo(const RoundCase& c, std::ostream* out) {
-  *out << c.name;
-}
+void PrintTo(const RoundCase& c, std::ostream* out) { *out << c.name; }
 
 constexpr std::int64_t kTwoTo62 = std::int64_t{1} << 62;
 constexpr std::int64_t kInt64Max = std::numeric_limits<std::int64_t>::max();

@@ -32,12 +32,8 @@ Extended Scaled(std::uint64_t m, int e) {
   return Bits80(false, e + 63 - shift, m << shift);
 }
 
-std::string Zeros(int count) {
-  return std::string(static_cast<std::size_t>(count), '0');
-}
-std::string Spaces(int count) {
-  return std::string(static_cast<std::size_t>(count), ' ');
-}
+std::string Zeros(int count) { return std::string(static_cast<std::size_t>(count), '0'); }
+std::string Spaces(int count) { return std::string(static_cast<std::size_t>(count), ' '); }
 
 template <typename Case>
 std::string CaseName(const testing::TestParamInfo<Case>& info) {
@@ -51,9 +47,7 @@ struct FieldCase {
   std::int32_t decimals;
   std::string text;
 };
-void PrintTo(const FieldCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const FieldCase& c, std::ostream* os) { *os << c.name; }
 
 // The report's lines: every value passes ToReal6 first, so the digits beyond the twelfth show
 // the 40-bit rounding, not the value typed.
@@ -101,9 +95,7 @@ struct FormCase {
   Extended value;
   std::string text;
 };
-void PrintTo(const FormCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const FormCase& c, std::ostream* os) { *os << c.name; }
 
 // The value files' form, 23 characters for every value.
 class ScientificForm : public testing::TestWithParam<FormCase> {};
@@ -195,9 +187,7 @@ struct DigitCase {
   int digits;
   std::string positions;  // positions 0 to n
 };
-void PrintTo(const DigitCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const DigitCase& c, std::ostream* os) { *os << c.name; }
 
 // The digit string alone: both roundings, and the carry into position 0.
 class DigitFieldRounding : public testing::TestWithParam<DigitCase> {};
@@ -442,9 +432,7 @@ Model80 ScaleModel(Model80 x, int n) {
   return x;
 }
 
-int FloorDiv(int a, int b) {
-  return a / b - (a % b != 0 && a < 0 ? 1 : 0);
-}
+int FloorDiv(int a, int b) { return a / b - (a % b != 0 && a < 0 ? 1 : 0); }
 
 void NormalizeModel(Model80& a, int& k) {
   k = 0;

@@ -39,13 +39,9 @@ struct Real6Case {
   Extended input;
   const char* bytes;  // bytes 0 to 5 in hexadecimal
 };
-void PrintTo(const Real6Case& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const Real6Case& c, std::ostream* os) { *os << c.name; }
 
-std::string CaseName(const testing::TestParamInfo<Real6Case>& info) {
-  return info.param.name;
-}
+std::string CaseName(const testing::TestParamInfo<Real6Case>& info) { return info.param.name; }
 
 // The byte layout, and the value that FromReal6 reads back from it.
 class Real6Layout : public testing::TestWithParam<Real6Case> {};
@@ -120,9 +116,7 @@ struct OverflowCase {
   const char* name;
   Extended input;
 };
-void PrintTo(const OverflowCase& c, std::ostream* os) {
-  *os << c.name;
-}
+void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
 
 class Real6Overflow : public testing::TestWithParam<OverflowCase> {};
 

@@ -23,11 +23,7 @@ using testing::Describe;
 using testing::Field;
 using testing::SameBits;
 
-Extended Int(std::int64_t value) {
-  return Extended(value);
-}
-
-
+Extended Int(std::int64_t value) { return Extended(value); }
 
 void ExpectOverflow(std::string_view text) {
   try {
@@ -165,9 +161,7 @@ const std::vector<ScanCase> kScans = {
 
 class ScanTable : public ::testing::TestWithParam<ScanCase> {};
 
-TEST_P(ScanTable, ParseInt) {
-  EXPECT_EQ(ParseInt(GetParam().text), GetParam().integer);
-}
+TEST_P(ScanTable, ParseInt) { EXPECT_EQ(ParseInt(GetParam().text), GetParam().integer); }
 
 TEST_P(ScanTable, ParseReal) {
   const ScanCase& c = GetParam();

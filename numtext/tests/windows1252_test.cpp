@@ -10,9 +10,7 @@ namespace {
 
 using namespace std::string_literals;  // "\0"s keeps its NUL
 
-std::string Byte(int b) {
-  return std::string(1, static_cast<char>(b));
-}
+std::string Byte(int b) { return std::string(1, static_cast<char>(b)); }
 
 // Trace text with every byte outside printable ASCII written as \xHH.
 std::string Escaped(std::string_view text) {

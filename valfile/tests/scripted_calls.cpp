@@ -125,9 +125,7 @@ mode_t ScratchDirectoryTest::ModeOf(const std::string& path) {
 }
 
 // 32/15 and 15/72 as doubles: the digits the file shows are those of the stored double.
-NormalizedNetwork ExampleNetwork() {
-  return {1, 0.25, 32.0 / 15.0, 15.0 / 72.0, 1, 0.25};
-}
+NormalizedNetwork ExampleNetwork() { return {1, 0.25, 32.0 / 15.0, 15.0 / 72.0, 1, 0.25}; }
 
 PhysicalDesign ExampleDesign() {
   PhysicalDesign design;

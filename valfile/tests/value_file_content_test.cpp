@@ -73,9 +73,7 @@ INSTANTIATE_TEST_SUITE_P(ValueFile, WorkedExample,
 
 // A row whose line is exactly `length` bytes: the label fills what the 23-character value and
 // CR LF leave.
-ValueRow RowOfLength(std::size_t length) {
-  return {std::string(length - 25, 'x'), 0};
-}
+ValueRow RowOfLength(std::size_t length) { return {std::string(length - 25, 'x'), 0}; }
 
 struct BlockCase {
   std::string name;

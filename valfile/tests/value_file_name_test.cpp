@@ -135,9 +135,7 @@ TEST_P(RefusedNames, RaiseTheMappedErrorAndCreateNothing) {
 }
 
 void Nothing() {}
-void MakeDirectory(const char* path) {
-  ASSERT_EQ(::mkdir(path, 0777), 0) << path;
-}
+void MakeDirectory(const char* path) { ASSERT_EQ(::mkdir(path, 0777), 0) << path; }
 
 INSTANTIATE_TEST_SUITE_P(
     ValueFile, RefusedNames,
