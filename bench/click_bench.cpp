@@ -1,0 +1,173 @@
+// The click, timed where the user sees it: from the mouse press on "Design" to the frame that
+// shows the run's 21st line, taken to the X server and drawn there. The window is the program's
+// own class, started the way main() starts it; the value files go to disk as they always do, in
+// a fresh directory.
+//
+// usage: corvanel-click-bench [clicks [directory]]   (default 1000 clicks, under $TMPDIR or /tmp)
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "main_window.h"
+
+namespace {
+
+constexpr int kLinesPerRun = 21;
+constexpr qint64 kGiveUpNs = 5'000'000'000;
+constexpr qint64 kOneFrameNs = 16'000'000;
+
+// Counts the paint events a widget receives; the count moving on means a frame with it is being
+// drawn.
+class PaintCounter : public QObject {
+ public:
+  explicit PaintCounter(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;
+
+ protected:
+  bool eventFilter(QObject* /*watched*/, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++count;
+    return false;
+  }
+};
+
+// A round trip to the X server: once it returns, the server has executed every request sent
+// before it, the frame's image among them.
+void SyncWithServer() {
+  auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr) return;  // not on X (the offscreen platform): the frame is drawn already
+  xcb_connection_t* connection = x11->connection();
+  std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+}
+
+std::string LastReportLine(const QPlainTextEdit& memo) {
+  // The document ends with the line break after the last line, so its final block is empty.
+  const QTextDocument& document = *memo.document();
+  return document.findBlockByNumber(document.blockCount() - 2).text().toStdString();
+}
+
+long PeakResidentKiB() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_maxrss;
+}
+
+// Bytes handed out by malloc and not yet freed, mapped blocks included.
+double HeapInUseKiB() {
+  const struct mallinfo2 info = mallinfo2();
+  return static_cast<double>(info.uordblks + info.hblkhd) / 1024;
+}
+
+double Ms(qint64 ns) {
+  return static_cast<double>(ns) / 1e6;
+}
+
+double Percentile(std::vector<qint64> values, double p) {
+  std::sort(values.begin(), values.end());
+  const auto index =
+      static_cast<std::size_t>(std::lround(p * static_cast<double>(values.size() - 1)));
+  return Ms(values[index]);
+}
+
+// The first and the last tenth apart as well: a click that grew slower with the report would
+// show there long before the median moved.
+void Summarize(const char* what, const std::vector<qint64>& ns) {
+  const auto tenth = static_cast<std::ptrdiff_t>(std::max<std::size_t>(ns.size() / 10, 1));
+  std::printf(
+      "%-30s first %6.2f  median %6.2f  p90 %6.2f  p99 %6.2f  max %6.2f  "
+      "median of first/last tenth %6.2f/%6.2f  (ms)\n",
+      what, Ms(ns.front()), Percentile(ns, 0.5), Percentile(ns, 0.9), Percentile(ns, 0.99),
+      Percentile(ns, 1.0), Percentile({ns.begin(), ns.begin() + tenth}, 0.5),
+      Percentile({ns.end() - tenth, ns.end()}, 0.5));
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+  const int clicks = argc > 1 ? std::atoi(argv[1]) : 1000;
+  std::string base = argc > 2 ? argv[2] : (std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp");
+  std::string directory = base + "/corvanel-click-XXXXXX";
+  if (clicks < 1 || mkdtemp(directory.data()) == nullptr || chdir(directory.c_str()) != 0) {
+    std::perror("corvanel-click-bench: working directory");
+    return 2;
+  }
+
+  int qtArgc = 1;
+  ApplyFloatingPointStartupSetting();
+  QApplication application(qtArgc, argv);
+  TForm1 form;
+  SetApplicationTitle();
+  ShowMainWindow(form);
+  if (!QTest::qWaitForWindowExposed(&form)) {
+    std::fprintf(stderr, "corvanel-click-bench: the window was never shown\n");
+    return 2;
+  }
+  QTest::qWait(200);  // past the first frames, so the first click is timed like any other
+  std::printf("platform %s, %d clicks, value files in %s\n",
+              qPrintable(QGuiApplication::platformName()), clicks, directory.c_str());
+
+  const long peakBefore = PeakResidentKiB();
+  const double heapBefore = HeapInUseKiB();
+  PaintCounter memoPaints(form.Memo1->viewport());
+  std::vector<qint64> toFrame;
+  std::vector<qint64> toHandled;
+  QElapsedTimer timer;
+  for (int i = 0; i < clicks; ++i) {
+    const int blocksBefore = form.Memo1->document()->blockCount();
+    const int paintsBefore = memoPaints.count;
+    timer.start();
+    QTest::mouseClick(form.Bdesign, Qt::LeftButton);
+    const qint64 handled = timer.nsecsElapsed();
+    while (memoPaints.count == paintsBefore && timer.nsecsElapsed() < kGiveUpNs) {
+      QCoreApplication::processEvents();
+    }
+    SyncWithServer();
+    const qint64 shown = timer.nsecsElapsed();
+
+    const int added = form.Memo1->document()->blockCount() - blocksBefore;
+    const std::string last = LastReportLine(*form.Memo1);
+    if (memoPaints.count == paintsBefore || added != kLinesPerRun ||
+        last.rfind("Values saved in file ", 0) != 0) {
+      std::fprintf(stderr, "click %d: %d new lines, last \"%s\", %s\n", i + 1, added, last.c_str(),
+                   memoPaints.count == paintsBefore ? "never drawn" : "drawn");
+      return 1;
+    }
+    toHandled.push_back(handled);
+    toFrame.push_back(shown);
+  }
+
+  Summarize("click -> run and lines done", toHandled);
+  Summarize("click -> 21st line on screen", toFrame);
+  const auto late =
+      std::count_if(toFrame.begin(), toFrame.end(), [](qint64 ns) { return ns > kOneFrameNs; });
+  std::printf("clicks slower than one frame (16 ms): %td of %d\n", late, clicks);
+  // Where the memory of the runs goes: the heap the memo's lines hold against the peak resident
+  // set of the whole process.
+  const int lines = clicks * kLinesPerRun;
+  const double heapAfter = HeapInUseKiB();
+  const long peakAfter = PeakResidentKiB();
+  std::printf(
+      "%d report lines: heap in use %.0f -> %.0f KiB (%.0f bytes a line), "
+      "peak RSS %ld -> %ld KiB\n",
+      lines, heapBefore, heapAfter, (heapAfter - heapBefore) * 1024 / lines, peakBefore, peakAfter);
+
+  QDir(QString::fromStdString(directory)).removeRecursively();
+  return 0;
+}

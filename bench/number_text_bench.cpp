@@ -1,0 +1,151 @@
+// Our conversions and the C library's, side by side over the same values and texts. Each
+// iteration converts one value and the next iteration the next one, so the branch predictor
+// and the caches see the spread of a real report rather than one number over and over.
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "bench_values.h"
+#include "number_text.h"
+
+namespace corvanel::bench {
+namespace {
+
+constexpr std::size_t kMask = 1023;
+
+// The report's values as the report passes them on: each one rounded to the six-byte real first.
+std::vector<Real6> ReportReals() {
+  std::vector<Real6> reals;
+  for (double v : ReportValues()) reals.push_back(ToReal6(Extended(v)));
+  return reals;
+}
+
+// The same numbers as the C library receives them: the six-byte real's exact value.
+std::vector<long double> ReportRealsWidened() {
+  std::vector<long double> widened;
+  for (const Real6& r : ReportReals()) widened.push_back(LongDoubleOf(FromReal6(r)));
+  return widened;
+}
+
+void BM_RealText(benchmark::State& state) {
+  const std::vector<double>& values = ReportValues();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = RealText(ToReal6(Extended(values[i++ & kMask])), 18, 10);
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealText);
+
+void BM_SnprintfFixed(benchmark::State& state) {
+  const std::vector<long double> values = ReportRealsWidened();
+  std::size_t i = 0;
+  char text[64];
+  for (auto _ : state) {
+    const int length = std::snprintf(text, sizeof text, "%18.10Lf", values[i++ & kMask]);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(text);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SnprintfFixed);
+
+void BM_ScientificText(benchmark::State& state) {
+  const std::vector<double>& values = ReportValues();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    std::string text = ScientificText(Extended(values[i++ & kMask]));
+    benchmark::DoNotOptimize(text.data());
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScientificText);
+
+void BM_SnprintfScientific(benchmark::State& state) {
+  const std::vector<double>& values = ReportValues();
+  std::size_t i = 0;
+  char text[64];
+  for (auto _ : state) {
+    const long double v = values[i++ & kMask];
+    const int length = std::snprintf(text, sizeof text, "%23.14LE", v);
+    benchmark::DoNotOptimize(length);
+    benchmark::DoNotOptimize(text);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_SnprintfScientific);
+
+void BM_ParseReal(benchmark::State& state) {
+  const std::vector<std::string>& texts = TypedTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const Extended value = ParseReal(texts[i++ & kMask]);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ParseReal);
+
+void BM_Strtold(benchmark::State& state) {
+  const std::vector<std::string>& texts = TypedTexts();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    const long double value = std::strtold(texts[i++ & kMask].c_str(), nullptr);
+    benchmark::DoNotOptimize(value);
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_Strtold);
+
+}  // namespace
+
+// A benchmark of a conversion that does not convert would time nothing, so the program refuses
+// to start unless both sides produce the same numbers: our fixed and scientific texts read back
+// by strtold to the value they stand for, and ParseReal and strtold agree on every text.
+bool CheckNumberTextInputs() {
+  bool ok = true;
+  const std::vector<double>& values = ReportValues();
+  const std::vector<long double> widened = ReportRealsWidened();
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    const std::string fixed = RealText(ToReal6(Extended(values[i])), 18, 10);
+    const long double back = std::strtold(fixed.c_str(), nullptr);
+    // Ten decimals: the text is within half a unit of the 10th decimal, or, for the large values,
+    // within the 18 significant digits the form keeps.
+    const long double allowed = 0.5e-10L + std::fabs(widened[i]) * 1e-17L;
+    if (fixed.size() < 18 || std::fabs(back - widened[i]) > allowed) {
+      std::fprintf(stderr, "RealText(%.17g) = \"%s\" does not read back\n", values[i],
+                   fixed.c_str());
+      ok = false;
+    }
+    const std::string scientific = ScientificText(Extended(values[i]));
+    const long double sback = std::strtold(scientific.c_str(), nullptr);
+    if (scientific.size() != 23 || std::fabs(sback - values[i]) > std::fabs(values[i]) * 1e-14L) {
+      std::fprintf(stderr, "ScientificText(%.17g) = \"%s\" does not read back\n", values[i],
+                   scientific.c_str());
+      ok = false;
+    }
+  }
+  for (const std::string& text : TypedTexts()) {
+    char* end = nullptr;
+    const long double expected = std::strtold(text.c_str(), &end);
+    const long double ours = LongDoubleOf(ParseReal(text));
+    if (*end != '\0' || std::fabs(ours - expected) > std::fabs(expected) * 1e-17L) {
+      std::fprintf(stderr, "ParseReal(\"%s\") = %.21Lg, strtold gives %.21Lg\n", text.c_str(), ours,
+                   expected);
+      ok = false;
+    }
+  }
+  return ok;
+}
+
+}  // namespace corvanel::bench
