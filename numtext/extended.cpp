@@ -4,7 +4,9 @@
 
 namespace corvanel {
 
+#if !CORVANEL_SOFT_EXTENDED
 void Extended::Raise(FloatingPointError::Kind kind) { throw FloatingPointError(kind); }
+#endif
 
 // Works on the bits, so the result does not depend on the unit's rounding mode.
 std::int64_t Extended::RoundToInteger() const {
@@ -20,8 +22,8 @@ std::int64_t Extended::RoundToInteger() const {
     magnitude = 0;  // below one half
   } else {
     const std::uint64_t whole = dropped == 64 ? 0 : bits.significand >> dropped;
-    const std::uint64_t rest = dropped == 64 ? bits.significand
-                                             : bits.significand & ((std::uint64_t{1} << dropped) - 1);
+    const std::uint64_t rest =
+        dropped == 64 ? bits.significand : bits.significand & ((std::uint64_t{1} << dropped) - 1);
     const std::uint64_t half = std::uint64_t{1} << (dropped - 1);
     const bool up = rest > half || (rest == half && (whole & 1) != 0);
     magnitude = whole + (up ? 1 : 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cfloat>
 #include <cmath>
 #include <compare>
 #include <cstdint>
@@ -9,10 +10,28 @@
 #include "extended_bits.h"
 #include "floating_point_error.h"
 
+// Which arithmetic carries the value: the x87 unit through long double where long double is its
+// 80-bit format, the integer arithmetic of SoftExtended everywhere else (aarch64's long double is
+// a 128-bit format, and Windows on ARM has a 64-bit one). The build may ask for the software path
+// on x86 too, with CORVANEL_SOFT_EXTENDED=1, to test it beside the unit. Both give the same bits.
+#ifndef CORVANEL_SOFT_EXTENDED
+#if LDBL_MANT_DIG == 64 && (defined(__x86_64__) || defined(__i386__))
+#define CORVANEL_SOFT_EXTENDED 0
+#else
+#define CORVANEL_SOFT_EXTENDED 1
+#endif
+#endif
+
+#if CORVANEL_SOFT_EXTENDED
+#include "soft_extended.h"
+#endif
+
 namespace corvanel {
 
+#if !CORVANEL_SOFT_EXTENDED
 static_assert(std::numeric_limits<long double>::digits == 64,
-              "Corvanel needs long double to be the 80-bit extended format");
+              "the native path needs long double to be the 80-bit extended format");
+#endif
 
 // A real value in the 80-bit extended format, the only type through which the system computes.
 // Every operation rounds once, to nearest with ties to even, and detects its fault before or after
@@ -24,10 +43,10 @@ static_assert(std::numeric_limits<long double>::digits == 64,
 // arithmetic can slip in between two steps.
 class Extended {
  public:
-  constexpr Extended() = default;  // +0
-  explicit Extended(double value) : value_(value) {}  // exact widening
-  explicit Extended(std::int64_t value) : value_(static_cast<long double>(value)) {}  // exact
-  explicit Extended(int value) : value_(value) {}
+  constexpr Extended() = default;         // +0
+  explicit Extended(double value);        // exact widening
+  explicit Extended(std::int64_t value);  // exact
+  explicit Extended(int value);
 
   static Extended FromBits(ExtendedBits bits);
   static Extended Infinity(bool negative);
@@ -38,7 +57,7 @@ class Extended {
   friend Extended operator*(Extended x, Extended y);
   friend Extended operator/(Extended x, Extended y);
   friend Extended Sqrt(Extended x);
-  Extended operator-() const { return FromRaw(-value_); }  // exact, never a fault
+  Extended operator-() const;  // exact, never a fault
 
   // Rounds to the nearest double (ties to even, denormals kept); a finite value beyond the double
   // range is an overflow, an infinity stays infinite.
@@ -48,27 +67,82 @@ class Extended {
   // 2^63 or more after the rounding throws std::out_of_range.
   std::int64_t RoundToInteger() const;
 
-  bool IsZero() const { return value_ == 0; }
-  bool IsFinite() const { return std::isfinite(value_); }
-  bool SignBit() const { return std::signbit(value_); }  // set for negatives and -0
+  bool IsZero() const;
+  bool IsFinite() const;
+  bool SignBit() const;  // set for negatives and -0
 
-  friend bool operator==(Extended x, Extended y) { return x.value_ == y.value_; }
-  friend std::partial_ordering operator<=>(Extended x, Extended y) { return x.value_ <=> y.value_; }
+  friend bool operator==(Extended x, Extended y);
+  friend std::partial_ordering operator<=>(Extended x, Extended y);
 
  private:
-  static Extended FromRaw(long double value) {
+#if CORVANEL_SOFT_EXTENDED
+  using Value = SoftExtended;
+#else
+  using Value = long double;
+  static Extended Checked(long double result, Extended x, Extended y);
+  [[noreturn]] static void Raise(FloatingPointError::Kind kind);
+#endif
+  static Extended FromRaw(Value value) {
     Extended x;
     x.value_ = value;
     return x;
   }
-  static Extended Checked(long double result, Extended x, Extended y);
-  [[noreturn]] static void Raise(FloatingPointError::Kind kind);
 
-  long double value_ = 0;
+  Value value_{};
 };
+
+inline Extended Extended::Infinity(bool negative) {
+  return FromBits({negative, ExtendedBits::kExponentMask, ExtendedBits::kIntegerBit});
+}
+
+#if CORVANEL_SOFT_EXTENDED
+
+// The software path: SoftExtended rounds and raises the faults itself, so every operation here
+// only forwards. They stay inline so that the path costs one call per operation and no more.
+inline Extended::Extended(double value) : value_(SoftExtended::FromDouble(value)) {}
+inline Extended::Extended(std::int64_t value) : value_(SoftExtended::FromInteger(value)) {}
+inline Extended::Extended(int value) : value_(SoftExtended::FromInteger(value)) {}
+
+inline Extended Extended::FromBits(ExtendedBits bits) {
+  return FromRaw(SoftExtended::FromBits(bits));
+}
+inline ExtendedBits Extended::Bits() const { return value_.Bits(); }
+
+inline Extended operator+(Extended x, Extended y) {
+  return Extended::FromRaw(SoftExtended::Add(x.value_, y.value_));
+}
+inline Extended operator-(Extended x, Extended y) {
+  return Extended::FromRaw(SoftExtended::Subtract(x.value_, y.value_));
+}
+inline Extended operator*(Extended x, Extended y) {
+  return Extended::FromRaw(SoftExtended::Multiply(x.value_, y.value_));
+}
+inline Extended operator/(Extended x, Extended y) {
+  return Extended::FromRaw(SoftExtended::Divide(x.value_, y.value_));
+}
+inline Extended Sqrt(Extended x) { return Extended::FromRaw(SoftExtended::Sqrt(x.value_)); }
+inline Extended Extended::operator-() const { return FromRaw(value_.Negated()); }
+
+inline double Extended::StoreDouble() const { return value_.ToDouble(); }
+
+inline bool Extended::IsZero() const { return value_.IsZero(); }
+inline bool Extended::IsFinite() const { return value_.IsFinite(); }
+inline bool Extended::SignBit() const { return value_.SignBit(); }
+
+inline bool operator==(Extended x, Extended y) {
+  return SoftExtended::Compare(x.value_, y.value_) == 0;
+}
+inline std::partial_ordering operator<=>(Extended x, Extended y) {
+  return SoftExtended::Compare(x.value_, y.value_);
+}
+
+#else  // the native path
 
 // The operations are inline: a design run makes hundreds of them, and each is a single x87
 // instruction between two cheap tests.
+inline Extended::Extended(double value) : value_(value) {}
+inline Extended::Extended(std::int64_t value) : value_(static_cast<long double>(value)) {}
+inline Extended::Extended(int value) : value_(value) {}
 
 // Byte layout of an x87 extended value in memory: significand in bytes 0-7, sign and exponent in
 // bytes 8-9, the rest padding.
@@ -82,10 +156,6 @@ inline Extended Extended::FromBits(ExtendedBits bits) {
   long double value;
   std::memcpy(&value, bytes, sizeof value);
   return FromRaw(value);
-}
-
-inline Extended Extended::Infinity(bool negative) {
-  return FromBits({negative, ExtendedBits::kExponentMask, ExtendedBits::kIntegerBit});
 }
 
 inline ExtendedBits Extended::Bits() const {
@@ -137,10 +207,21 @@ inline Extended Sqrt(Extended x) {
   return Extended::FromRaw(std::sqrt(x.value_));
 }
 
+inline Extended Extended::operator-() const { return FromRaw(-value_); }
+
 inline double Extended::StoreDouble() const {
   const double stored = static_cast<double>(value_);
   if (std::isinf(stored) && IsFinite()) Raise(FloatingPointError::Kind::Overflow);
   return stored;
 }
+
+inline bool Extended::IsZero() const { return value_ == 0; }
+inline bool Extended::IsFinite() const { return std::isfinite(value_); }
+inline bool Extended::SignBit() const { return std::signbit(value_); }
+
+inline bool operator==(Extended x, Extended y) { return x.value_ == y.value_; }
+inline std::partial_ordering operator<=>(Extended x, Extended y) { return x.value_ <=> y.value_; }
+
+#endif
 
 }  // namespace corvanel
