@@ -8,7 +8,7 @@ CMAKE_FLAGS ?=
 all: build
 
 deps:
-	@tools/install-deps
+	@tools/install-deps cli
 
 $(BUILD)/CMakeCache.txt: | deps
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
@@ -31,6 +31,96 @@ asan:
 lint: build
 	@tools/install-deps lint
 	tools/lint $(BUILD)
+
+# The speed proof: the benchmark table with its ratios, then the window's figures under Xvfb.
+# The benchmarks join the normal build directory but stay out of `all`, so the tests never
+# build them.
+BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
+.PHONY: bench
+bench: deps
+	@tools/install-deps bench
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DCORVANEL_BENCH=ON
+	cmake --build $(BUILD) -j $(JOBS) --target bench-programs
+	./$(BUILD)/corvanel-bench $(BENCH_FLAGS)
+	bench/window-figures $(BUILD)
+
+# The robustness proof: every fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer,
+# each run for FUZZ_SECONDS on a scratch copy of its seed corpus; any crash or report fails.
+FUZZ_BUILD ?= build-fuzz
+FUZZ_SECONDS ?= 30
+FUZZ_TARGETS ?= fuzz_parse fuzz_extended_text fuzz_design_run
+.PHONY: fuzz
+fuzz: deps
+	@tools/install-deps fuzz
+	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DCORVANEL_FUZZ=ON -DCORVANEL_SANITIZE=address,undefined
+	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
+	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+
+# The software 80-bit arithmetic, proven three ways. check-extended: SoftExtended against the x87
+# unit, bit for bit and fault for fault, over ten million operand pairs per operation. test-soft:
+# every Qt-free test with Extended on the software path. test-aarch64: the same suite
+# cross-compiled for aarch64 and run under qemu. Both then print a transcript of whole design runs
+# (report lines, error messages, value-file bytes) and a digest of a replayed operand stream, and
+# run the command-line companion where it exists; each must match the x87 build's byte for byte.
+SOFT_BUILD ?= build-soft
+AARCH64_BUILD ?= build-aarch64
+DIFFERENTIAL_PAIRS ?= 10000000
+AARCH64_TOOLCHAIN = $(CURDIR)/cmake/aarch64-linux-gnu.cmake
+AARCH64_GTEST = $(CURDIR)/$(AARCH64_BUILD)/googletest-install
+AARCH64_RUN = qemu-aarch64 -L /usr/aarch64-linux-gnu
+.PHONY: check-extended test-soft test-aarch64 x87-reference
+
+check-extended: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target soft_extended_differential_tests
+	CORVANEL_DIFFERENTIAL_PAIRS=$(DIFFERENTIAL_PAIRS) ./$(BUILD)/numtext/tests/soft_extended_differential_tests
+
+# Where the command-line companion is part of the tree, its run with the start values (report and
+# both value files) is compared too.
+COMPANION := $(if $(wildcard cli/CMakeLists.txt),corvanel-design)
+
+# $(call companion-run,build directory,runner): that run, in a directory of its own.
+define companion-run
+	@if [ -n "$(COMPANION)" ]; then \
+	  rm -rf $(1)/companion && mkdir -p $(1)/companion && \
+	  (cd $(1)/companion && $(2) $(abspath $(1))/corvanel-design > report.txt); fi
+endef
+
+# The reference outputs, from the x87 build.
+x87-reference: $(BUILD)/CMakeCache.txt
+	cmake --build $(BUILD) -j $(JOBS) --target design_transcript extended_replay $(COMPANION)
+	./$(BUILD)/numtext/tests/design_transcript > $(BUILD)/design_transcript.txt
+	./$(BUILD)/numtext/tests/extended_replay > $(BUILD)/extended_replay.txt
+	$(call companion-run,$(BUILD),)
+
+# $(call same-as-x87,build directory,runner): the outputs of that build against the reference.
+define same-as-x87
+	$(2) $(1)/numtext/tests/design_transcript > $(1)/design_transcript.txt
+	diff -a $(BUILD)/design_transcript.txt $(1)/design_transcript.txt
+	$(2) $(1)/numtext/tests/extended_replay > $(1)/extended_replay.txt
+	diff -a $(BUILD)/extended_replay.txt $(1)/extended_replay.txt
+	$(call companion-run,$(1),$(2))
+	@if [ -n "$(COMPANION)" ]; then diff -r $(BUILD)/companion $(1)/companion; fi
+	@echo "$(1): report lines, value files and replay digests identical to the x87 build's"
+endef
+
+test-soft: x87-reference
+	cmake -S . -B $(SOFT_BUILD) -DCORVANEL_SOFT_EXTENDED=ON -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON
+	cmake --build $(SOFT_BUILD) -j $(JOBS)
+	ctest --test-dir $(SOFT_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
+	$(call same-as-x87,$(SOFT_BUILD),)
+
+# GoogleTest is built from Debian's sources with the cross compiler and installed beside the build.
+test-aarch64: x87-reference
+	@tools/install-deps aarch64
+	cmake -S /usr/src/googletest -B $(AARCH64_BUILD)/googletest -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(AARCH64_GTEST)
+	cmake --build $(AARCH64_BUILD)/googletest -j $(JOBS) --target install
+	cmake -S . -B $(AARCH64_BUILD)/corvanel -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) \
+	  -DGTest_DIR=$(AARCH64_GTEST)/lib/cmake/GTest -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON
+	cmake --build $(AARCH64_BUILD)/corvanel -j $(JOBS)
+	ctest --test-dir $(AARCH64_BUILD)/corvanel --output-on-failure --no-tests=error -j $(JOBS)
+	$(call same-as-x87,$(AARCH64_BUILD)/corvanel,$(AARCH64_RUN))
 
 clean:
 	rm -rf build build-asan

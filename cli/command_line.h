@@ -1,0 +1,50 @@
+#pragma once
+
+// What the companion is asked to do, read from its arguments. Every field option is a text the
+// window would hold in its edit field; the design itself is left to the design run.
+
+#include <array>
+#include <optional>
+#include <span>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+#include "stage_io.h"
+
+namespace corvanel::cli {
+
+// An argument list that does not say what to do: the program stops with exit status 2.
+class UsageError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+inline constexpr int kFieldCount = 8;
+
+struct CommandLine {
+  // The field texts in the order of Field, UTF-8 as typed; the window's start values by default.
+  std::array<std::string, kFieldCount> texts;
+  std::array<bool, kFieldCount> given{};  // which texts came from the arguments
+  bool help = false;
+  bool writeFiles = true;
+  bool verify = false;
+  std::optional<std::string> spicePath;
+  std::optional<int> exploreLimit;  // the largest multiplier of --explore
+
+  const std::string& Text(Field field) const { return texts[static_cast<int>(field)]; }
+};
+
+// The largest N --explore takes: its cost grows with N^3, and the list is long long before.
+inline constexpr int kMaxExploreLimit = 200;
+
+// The arguments after the program name. Throws UsageError naming what is wrong.
+CommandLine ParseCommandLine(std::span<const std::string_view> arguments);
+
+// The text of --help.
+std::string HelpText();
+
+// What the program prints on a usage error, before pointing at --help.
+inline constexpr std::string_view kProgramName = "corvanel-design";
+
+}  // namespace corvanel::cli

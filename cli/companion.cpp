@@ -1,0 +1,171 @@
+#include "companion.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstring>
+#include <exception>
+#include <numbers>
+#include <stdexcept>
+
+#include "circuit.h"
+#include "design_run.h"
+#include "file_calls.h"
+#include "mode_explorer.h"
+#include "normal_modes.h"
+#include "null_file_calls.h"
+#include "number_text.h"
+#include "spice_netlist.h"
+#include "windows1252.h"
+
+namespace corvanel::cli {
+namespace {
+
+void Print(const Output& output, const std::string& utf8) {
+  std::fwrite(utf8.data(), 1, utf8.size(), output.out);
+}
+
+void PrintLine(const Output& output, std::string_view windows1252) {
+  Print(output, Utf8FromWindows1252(windows1252) + "\n");
+}
+
+std::string Format(const char* format, auto... values) {
+  char text[256];
+  std::snprintf(text, sizeof text, format, values...);
+  return text;
+}
+
+double ReadValue(const FieldReader& field, Field which) {
+  return ParseReal(field(which)).StoreDouble();
+}
+
+PhysicalInputs InputsOf(const FieldReader& field) {
+  PhysicalInputs inputs;
+  inputs.a = ReadValue(field, Field::a);
+  inputs.Cc = ReadValue(field, Field::Cc);
+  inputs.Lc = ReadValue(field, Field::Lc);
+  inputs.Cb = ReadValue(field, Field::Cb);
+  inputs.Ca = ReadValue(field, Field::Ca);
+  return inputs;
+}
+
+// The design the run completed; refused where the netlist or the proof cannot take it.
+Design BuildableDesign(const FieldReader& field, const char* what) {
+  const std::optional<Design> design = DesignOf(field);
+  if (!design) {
+    throw std::runtime_error(std::string("no ") + what +
+                             ": the multipliers must have odd differences");
+  }
+  const std::vector<std::string> faults = CircuitFaults(design->physical);
+  if (!faults.empty()) {
+    throw std::runtime_error(std::string("no ") + what +
+                             ": the design is not a circuit: " + JoinFaults(faults));
+  }
+  return *design;
+}
+
+[[noreturn]] void CannotWrite(const std::string& path, int code) {
+  throw std::runtime_error("cannot write the netlist " + path + ": " + std::strerror(code));
+}
+
+void WriteNetlist(const Design& design, const std::string& path, const Output& output) {
+  const std::string deck = SpiceNetlist(design.physical, design.multipliers);
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr) CannotWrite(path, errno);
+  const bool wrote = std::fwrite(deck.data(), 1, deck.size(), file) == deck.size();
+  const int writeError = errno;
+  if (std::fclose(file) != 0) CannotWrite(path, wrote ? errno : writeError);
+  if (!wrote) CannotWrite(path, writeError);
+  Print(output, "SPICE netlist saved in file " + path + "\n");
+}
+
+void PrintProof(const Design& design, const Output& output) {
+  const NormalModes modes(design.physical);
+  const long double f0 =
+      std::sqrt(static_cast<long double>(design.physical.FrequencyScaleSquared)) /
+      (2 * std::numbers::pi_v<long double>);
+  const Multipliers& n = design.multipliers;
+  Print(output,
+        Format("Normal modes of the lossless network, f0 = sqrt(w)/2pi, k:l:m = %d:%d:%d:\n", n.k,
+               n.l, n.m));
+  for (int j = 0; j < 3; ++j) {
+    const long double f = modes.AngularFrequencies()[j] / (2 * std::numbers::pi_v<long double>);
+    Print(output, Format("f%d=%16.7Lf kHz = f0 x %16.12Lf\n", j + 1, f / 1000, f / f0));
+  }
+  const long double T = design.physical.T;
+  const EnergyShares atT = modes.At(T);
+  const EnergyShares at2T = modes.At(2 * T);
+  Print(output, Format("Energy at T: %.15Lf in Cc, %.15Lf in Ca\n", atT.Cc, atT.Ca));
+  Print(output, Format("Energy at 2T: %.15Lf in Ca, %.15Lf in Cc\n", at2T.Ca, at2T.Cc));
+}
+
+void PrintExplored(int limit, const FieldReader& field, const Output& output) {
+  const std::vector<ExploredSet> sets = ExploreModeSets(limit, InputsOf(field));
+  if (sets.empty()) {
+    Print(output, Format("No mode set up to %d gives a real circuit with these values\n", limit));
+    return;
+  }
+  Print(output, "  k   l   m           k12           k23          T (\xC2\xB5s)\n");
+  for (const ExploredSet& set : sets) {
+    Print(output, Format("%3d %3d %3d  %12.10f  %12.10f  %15.10f\n", set.multipliers.k,
+                         set.multipliers.l, set.multipliers.m, set.k12, set.k23, set.T * 1e6));
+  }
+}
+
+int Fail(const Output& output, const std::string& utf8Message) {
+  std::fflush(output.out);  // the lines before the fault come first, as in the window
+  std::fwrite(utf8Message.data(), 1, utf8Message.size(), output.err);
+  std::fputc('\n', output.err);
+  std::fflush(output.err);
+  return 1;
+}
+
+}  // namespace
+
+FieldReader FieldsOf(const CommandLine& line) {
+  return [&line](Field field) { return Windows1252FromUtf8(line.Text(field)); };
+}
+
+std::string ShownMessage(std::string_view message) {
+  std::string shown(message);
+  if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
+  return shown;
+}
+
+std::optional<Design> DesignOf(const FieldReader& field) {
+  Design design;
+  design.multipliers = {ParseInt(field(Field::k)), ParseInt(field(Field::l)),
+                        ParseInt(field(Field::m))};
+  if (!MultipliersValid(design.multipliers)) return std::nullopt;
+  const NormalizedNetwork normalized = ComputeNormalized(design.multipliers);
+  design.physical = ComputePhysical(normalized, InputsOf(field));
+  design.physical.T = TransferTime(design.physical.FrequencyScaleSquared);
+  return design;
+}
+
+int RunCompanion(const CommandLine& line, const Output& output) {
+  const FieldReader field = FieldsOf(line);
+  try {
+    if (line.exploreLimit) {
+      PrintExplored(*line.exploreLimit, field, output);
+      return 0;
+    }
+    const LineSink show = [&output](std::string_view text) { PrintLine(output, text); };
+    NullFileCalls noFiles;
+    DesignRun(field, show, line.writeFiles ? SystemFileCalls() : noFiles);
+  } catch (const std::exception& error) {
+    return Fail(output, Utf8FromWindows1252(ShownMessage(error.what())));
+  } catch (...) {
+    return Fail(output, ShownMessage("Unexpected error"));
+  }
+
+  try {
+    if (line.spicePath) WriteNetlist(BuildableDesign(field, "netlist"), *line.spicePath, output);
+    if (line.verify) PrintProof(BuildableDesign(field, "proof"), output);
+  } catch (const std::exception& error) {
+    return Fail(output, std::string(kProgramName) + ": " + error.what());
+  }
+  std::fflush(output.out);
+  return 0;
+}
+
+}  // namespace corvanel::cli

@@ -1,0 +1,42 @@
+#pragma once
+
+// The companion's work once its arguments are read: the design run with a line sink that prints,
+// then whatever else was asked for.
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "command_line.h"
+#include "normalized_network.h"
+#include "physical_design.h"
+#include "stage_io.h"
+
+namespace corvanel::cli {
+
+// Where the companion writes: the report and the tables to out, messages to err.
+struct Output {
+  std::FILE* out = stdout;
+  std::FILE* err = stderr;
+};
+
+// The exit status: 0, or 1 after a fault, a file error or a refusal, its message on err.
+int RunCompanion(const CommandLine& line, const Output& output);
+
+// The field texts of the command line as the window would hold them (Windows-1252).
+FieldReader FieldsOf(const CommandLine& line);
+
+// The error box's form of a message: a "." appended when its last character sorts after ".".
+std::string ShownMessage(std::string_view message);
+
+struct Design {
+  Multipliers multipliers;
+  PhysicalDesign physical;  // T included
+};
+
+// The design a complete run computes from these texts, through the same stages' functions and
+// without a line; nothing when the rule rejects the multipliers. Faults as in the run.
+std::optional<Design> DesignOf(const FieldReader& field);
+
+}  // namespace corvanel::cli

@@ -1,0 +1,126 @@
+// Arguments that do not say what to do stop the program before any work: exit status 2, the
+// reason on standard error, nothing printed, nothing written.
+
+#include <gtest/gtest.h>
+
+#include <iterator>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "command_line.h"
+#include "program.h"
+
+namespace corvanel::cli {
+namespace {
+
+using testing::Finished;
+using testing::RunDesignProgram;
+using testing::ScratchDirectory;
+
+struct UsageCase {
+  std::vector<std::string> arguments;
+  const char* reason;  // a part of the message
+};
+
+const UsageCase kUsageCases[] = {
+    {{"--x", "1"}, "unknown option '--x'"},
+    {{"--cc", "15e-12"}, "unknown option '--cc'"},  // names are case-sensitive, as Cc and Ca are
+    {{"--k"}, "--k needs a value"},
+    {{"--k", "--l", "2"}, "--k needs a value"},  // a forgotten value never swallows an option
+    {{"--a", "-1"}, "--a needs a value (write --a=TEXT"},
+    {{"--spice"}, "--spice needs a value"},
+    {{"--spice="}, "--spice needs a file name"},
+    {{"--explore"}, "--explore needs a value"},
+    {{"--explore", "abc"}, "--explore takes a whole number from 1 to 200, not 'abc'"},
+    {{"--explore", "0"}, "not '0'"},
+    {{"--explore", "201"}, "not '201'"},
+    {{"--explore=7x"}, "not '7x'"},
+    {{"--verify=yes"}, "--verify takes no value"},
+    {{"--no-files=1"}, "--no-files takes no value"},
+    {{"--k", "1", "--k=2"}, "--k is given twice"},
+    {{"--verify", "--verify"}, "--verify is given twice"},
+    {{"extra"}, "unexpected argument 'extra'"},
+    {{"-k", "1"}, "unexpected argument '-k'"},
+    {{"--"}, "unexpected argument '--'"},
+    {{"--explore", "7", "--m", "5"}, "leave out --m"},
+    {{"--explore", "7", "--verify"}, "does not go with --verify or --spice"},
+};
+
+void PrintTo(const UsageCase& c, std::ostream* out) {
+  for (const std::string& argument : c.arguments) *out << "'" << argument << "' ";
+}
+
+class UsageErrors : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(UsageErrors, StopBeforeAnyWork) {
+  const UsageCase& c = GetParam();
+  const ScratchDirectory directory;
+  const Finished finished = RunDesignProgram(c.arguments, directory.path());
+  EXPECT_EQ(finished.status, 2);
+  EXPECT_EQ(finished.out, "");
+  EXPECT_TRUE(finished.err.starts_with("corvanel-design: ")) << finished.err;
+  EXPECT_NE(finished.err.find(c.reason), std::string::npos) << finished.err;
+  EXPECT_NE(finished.err.find("--help"), std::string::npos);
+  EXPECT_TRUE(directory.Files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::ValuesIn(kUsageCases));
+
+// Every option is documented with an example, and every example is a command line that works.
+TEST(Help, EveryOptionHasAWorkingExample) {
+  const ScratchDirectory directory;
+  const Finished help = RunDesignProgram({"--help"}, directory.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.err, "");
+  EXPECT_TRUE(directory.Files().empty());
+  for (const char* option :
+       {"k", "l", "m", "a", "Cc", "Lc", "Cb", "Ca", "no-files", "spice", "verify", "explore"}) {
+    EXPECT_NE(help.out.find(std::string("e.g. --") + option), std::string::npos) << option;
+  }
+
+  int examples = 0;
+  for (const std::string& line : testing::Lines(help.out)) {
+    const std::size_t at = line.find("e.g. ");
+    if (at == std::string::npos) continue;
+    std::string rest = line.substr(at + 5);
+    for (std::size_t or_at; (or_at = rest.find(" or ")) != std::string::npos;) {
+      rest.replace(or_at, 4, "\n");
+    }
+    for (const std::string& example : testing::Lines(rest)) {
+      std::istringstream words(example);
+      std::vector<std::string> owned{std::istream_iterator<std::string>(words), {}};
+      const std::vector<std::string_view> arguments(owned.begin(), owned.end());
+      EXPECT_NO_THROW(ParseCommandLine(arguments)) << example;
+      ++examples;
+    }
+  }
+  EXPECT_GE(examples, 13);  // one per option, two for the attached form
+}
+
+TEST(Help, ShortFormIsTheSame) {
+  const ScratchDirectory directory;
+  EXPECT_EQ(RunDesignProgram({"-h"}, directory.path()).out,
+            RunDesignProgram({"--help"}, directory.path()).out);
+}
+
+// The attached form takes any text, and the start values fill in what is not given.
+TEST(CommandLine, AttachedTextsAndStartValues) {
+  const std::vector<std::string_view> arguments = {"--Cb=", "--a=-1", "--k", "7", "--Ca=1=2"};
+  const CommandLine line = ParseCommandLine(arguments);
+  EXPECT_EQ(line.Text(Field::Cb), "");
+  EXPECT_EQ(line.Text(Field::a), "-1");
+  EXPECT_EQ(line.Text(Field::k), "7");
+  EXPECT_EQ(line.Text(Field::Ca), "1=2");
+  EXPECT_EQ(line.Text(Field::l), "2");
+  EXPECT_EQ(line.Text(Field::m), "3");
+  EXPECT_EQ(line.Text(Field::Cc), "15e-12");
+  EXPECT_EQ(line.Text(Field::Lc), "30e-3");
+  EXPECT_TRUE(line.writeFiles);
+  EXPECT_FALSE(line.verify);
+  EXPECT_FALSE(line.spicePath.has_value());
+  EXPECT_FALSE(line.exploreLimit.has_value());
+}
+
+}  // namespace
+}  // namespace corvanel::cli
