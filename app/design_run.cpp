@@ -1,5 +1,7 @@
 #include "design_run.h"
 
+#include <exception>
+
 #include "file_calls.h"
 #include "normalized_network.h"
 #include "physical_design.h"
@@ -25,6 +27,22 @@ void DesignRun(const FieldReader& field, const LineSink& show, FileCalls& files)
   WriteValueFile("dccn", MultiplierTexts(field), NormalizedRows(*normalized), show, files);
   const PhysicalDesign design = PhysicalStage(field, show, *normalized);
   WriteValueFile("dcc", MultiplierTexts(field), PhysicalRows(design), show, files);
+}
+
+std::string ShownMessage(std::string_view message) {
+  std::string shown(message);
+  if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
+  return shown;
+}
+
+std::string MessageOfCurrentError() {
+  try {
+    throw;
+  } catch (const std::exception& error) {
+    return error.what();
+  } catch (...) {
+    return "Unexpected error";
+  }
 }
 
 }  // namespace corvanel

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "stage_io.h"
 
 namespace corvanel {
@@ -13,5 +16,15 @@ void DesignRun(const FieldReader& field, const LineSink& show);
 
 // The same with the value files going through the given file calls (a test's, or none at all).
 void DesignRun(const FieldReader& field, const LineSink& show, FileCalls& files);
+
+// The text of the error that ended a run, for any front end to show: the message with a "."
+// appended when its last character sorts after ".":
+//   "Floating point overflow" -> "Floating point overflow."   "I/O error 28" -> "I/O error 28."
+//   "Done." -> "Done."   "(closed)" -> "(closed)"   "Stop!" -> "Stop!"   "" -> ""
+std::string ShownMessage(std::string_view message);
+
+// The message of the exception being handled: its own text, or "Unexpected error" for one that is
+// not a std::exception. Only to be called inside a catch block.
+std::string MessageOfCurrentError();
 
 }  // namespace corvanel

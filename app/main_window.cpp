@@ -11,7 +11,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <cfenv>
-#include <exception>
 #include <iterator>
 #include <limits>
 #include <string>
@@ -237,8 +236,7 @@ void ShowLine(QPlainTextEdit* memo, std::string_view line) {
 }
 
 std::unique_ptr<QMessageBox> ErrorBox(std::string_view message, QWidget* parent) {
-  std::string shown(message);
-  if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
+  const std::string shown = corvanel::ShownMessage(message);
   auto box = std::make_unique<QMessageBox>(
       QMessageBox::Critical, QCoreApplication::applicationName(),
       QString::fromUtf8(corvanel::Utf8FromWindows1252(shown)), QMessageBox::Ok, parent);
@@ -252,10 +250,8 @@ void RunShowingErrors(const std::function<void()>& run, QWidget* parent) {
   try {
     run();
     return;
-  } catch (const std::exception& error) {
-    message = error.what();
   } catch (...) {
-    message = "Unexpected error";
+    message = corvanel::MessageOfCurrentError();
   }
   // The exception is gone before the box's own event loop starts.
   ApplyFloatingPointStartupSetting();

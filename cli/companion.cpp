@@ -125,12 +125,6 @@ FieldReader FieldsOf(const CommandLine& line) {
   return [&line](Field field) { return Windows1252FromUtf8(line.Text(field)); };
 }
 
-std::string ShownMessage(std::string_view message) {
-  std::string shown(message);
-  if (!shown.empty() && static_cast<unsigned char>(shown.back()) > '.') shown += '.';
-  return shown;
-}
-
 std::optional<Design> DesignOf(const FieldReader& field) {
   Design design;
   design.multipliers = {ParseInt(field(Field::k)), ParseInt(field(Field::l)),
@@ -152,10 +146,8 @@ int RunCompanion(const CommandLine& line, const Output& output) {
     const LineSink show = [&output](std::string_view text) { PrintLine(output, text); };
     NullFileCalls noFiles;
     DesignRun(field, show, line.writeFiles ? SystemFileCalls() : noFiles);
-  } catch (const std::exception& error) {
-    return Fail(output, Utf8FromWindows1252(ShownMessage(error.what())));
   } catch (...) {
-    return Fail(output, ShownMessage("Unexpected error"));
+    return Fail(output, Utf8FromWindows1252(ShownMessage(MessageOfCurrentError())));
   }
 
   try {

@@ -27,9 +27,6 @@ int RunCompanion(const CommandLine& line, const Output& output);
 // The field texts of the command line as the window would hold them (Windows-1252).
 FieldReader FieldsOf(const CommandLine& line);
 
-// The error box's form of a message: a "." appended when its last character sorts after ".".
-std::string ShownMessage(std::string_view message);
-
 struct Design {
   Multipliers multipliers;
   PhysicalDesign physical;  // T included
