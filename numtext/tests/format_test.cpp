@@ -268,7 +268,8 @@ class Nat {
 
   int BitLength() const {
     if (limbs_.empty()) return 0;
-    return 32 * static_cast<int>(limbs_.size() - 1) + std::bit_width(limbs_.back());
+    return 32 * static_cast<int>(limbs_.size() - 1) +
+           static_cast<int>(std::bit_width(limbs_.back()));
   }
   bool Bit(int i) const {
     const auto limb = static_cast<std::size_t>(i / 32);

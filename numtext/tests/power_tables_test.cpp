@@ -20,7 +20,7 @@ class BigUint {
 
   static BigUint PowerOfTwo(int n) {
     BigUint x(0);
-    x.limbs_.assign(static_cast<std::size_t>(n / 32 + 1), 0);
+    x.limbs_.assign(static_cast<std::size_t>(n / 32) + 1, 0);
     x.limbs_.back() = std::uint32_t{1} << (n % 32);
     return x;
   }
