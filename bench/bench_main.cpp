@@ -58,7 +58,7 @@ void Compare(const SummaryReporter& r, const char* ours, const char* reference, 
   if (a <= 0 || b <= 0) return;
   const double ratio = b / a;
   Heading(printed);
-  std::printf("  %-18s %6.2fx faster than %-22s (target >= %gx)  %s\n", ours, ratio, reference,
+  std::printf("  %-21s %6.2fx faster than %-22s (target >= %gx)  %s\n", ours, ratio, reference,
               target, ratio >= target ? "met" : "MISSED");
 }
 
@@ -79,10 +79,13 @@ int main(int argc, char** argv) {
   bool printed = false;
   Compare(reporter, "BM_RealText", "BM_SnprintfFixed", 5, printed);
   Compare(reporter, "BM_ScientificText", "BM_SnprintfScientific", 5, printed);
+  // The same texts appended in place, as the report and the value files take them.
+  Compare(reporter, "BM_RealTextLine", "BM_SnprintfFixed", 5, printed);
+  Compare(reporter, "BM_ScientificTextLine", "BM_SnprintfScientific", 5, printed);
   Compare(reporter, "BM_ParseReal", "BM_Strtold", 1, printed);
   if (const double run = reporter.Time("BM_DesignRun"); run > 0) {
     Heading(printed);
-    std::printf("  %-18s %6.2f of the 2 us budget per run (target < 1)  %s\n", "BM_DesignRun",
+    std::printf("  %-21s %6.2f of the 2 us budget per run (target < 1)  %s\n", "BM_DesignRun",
                 run / 2000, run < 2000 ? "met" : "MISSED");
   }
   // A missed target is a finding to read in the table above, not a failure of the program.

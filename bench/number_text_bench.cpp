@@ -44,6 +44,36 @@ void BM_RealText(benchmark::State& state) {
 }
 BENCHMARK(BM_RealText);
 
+// The form the report itself uses: the same call appending to a line that is built in place, as
+// the design run builds every report line, so no heap allocation for the 18-character text.
+void BM_RealTextLine(benchmark::State& state) {
+  const std::vector<double>& values = ReportValues();
+  std::size_t i = 0;
+  TextLine line;
+  for (auto _ : state) {
+    line.Clear();
+    AppendRealText(line, ToReal6(Extended(values[i++ & kMask])), 18, 10);
+    benchmark::DoNotOptimize(line);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RealTextLine);
+
+// ToReal6(Extended(v)) alone: the part of BM_RealText that hands the 80-bit value over to
+// integer code, through memory.
+void BM_ToReal6(benchmark::State& state) {
+  const std::vector<double>& values = ReportValues();
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Real6 r = ToReal6(Extended(values[i++ & kMask]));
+    benchmark::DoNotOptimize(r);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ToReal6);
+
 void BM_SnprintfFixed(benchmark::State& state) {
   const std::vector<long double> values = ReportRealsWidened();
   std::size_t i = 0;
@@ -69,6 +99,21 @@ void BM_ScientificText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_ScientificText);
+
+// The value files' form as the writer uses it: appended to a line built in place.
+void BM_ScientificTextLine(benchmark::State& state) {
+  const std::vector<double>& values = ReportValues();
+  std::size_t i = 0;
+  TextLine line;
+  for (auto _ : state) {
+    line.Clear();
+    AppendScientificText(line, Extended(values[i++ & kMask]));
+    benchmark::DoNotOptimize(line);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_ScientificTextLine);
 
 void BM_SnprintfScientific(benchmark::State& state) {
   const std::vector<double>& values = ReportValues();
@@ -127,7 +172,20 @@ bool CheckNumberTextInputs() {
                    fixed.c_str());
       ok = false;
     }
+    // The in-place forms that the report and the value files use must give the same characters,
+    // and so must the forms that read a stored double's bits directly.
+    TextLine line;
+    AppendRealText(line, ToReal6(Extended(values[i])), 18, 10);
+    const bool sameReal =
+        line.View() == fixed && ToReal6(values[i]) == ToReal6(Extended(values[i]));
     const std::string scientific = ScientificText(Extended(values[i]));
+    line.Clear();
+    AppendScientificText(line, values[i]);
+    if (!sameReal || line.View() != scientific) {
+      std::fprintf(stderr, "the in-place forms of %.17g differ from RealText and ScientificText\n",
+                   values[i]);
+      ok = false;
+    }
     const long double sback = std::strtold(scientific.c_str(), nullptr);
     if (scientific.size() != 23 || std::fabs(sback - values[i]) > std::fabs(values[i]) * 1e-14L) {
       std::fprintf(stderr, "ScientificText(%.17g) = \"%s\" does not read back\n", values[i],

@@ -2,7 +2,7 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "number_text.h"
 
@@ -10,7 +10,7 @@ namespace corvanel {
 namespace {
 
 struct ReportRow {
-  const char* label;
+  std::string_view label;
   double NormalizedNetwork::*value;
 };
 
@@ -67,13 +67,21 @@ NormalizedNetwork ComputeNormalized(Multipliers multipliers) {
   return network;
 }
 
+// Each line is built in one TextLine, label and number texts together, so a stage allocates
+// nothing for its lines.
 std::optional<NormalizedNetwork> NormalizedStage(const FieldReader& field, const LineSink& show) {
   Multipliers multipliers;
   multipliers.k = ParseInt(field(Field::k));
   multipliers.l = ParseInt(field(Field::l));
   multipliers.m = ParseInt(field(Field::m));
-  show("Mode: k=" + IntText(multipliers.k) + " l=" + IntText(multipliers.l) +
-       " m=" + IntText(multipliers.m));
+  TextLine line;
+  line.Append("Mode: k=");
+  AppendIntText(line, multipliers.k);
+  line.Append(" l=");
+  AppendIntText(line, multipliers.l);
+  line.Append(" m=");
+  AppendIntText(line, multipliers.m);
+  show(line.View());
   if (!MultipliersValid(multipliers)) {
     show("The multipliers must have odd differences");
     return std::nullopt;
@@ -81,7 +89,10 @@ std::optional<NormalizedNetwork> NormalizedStage(const FieldReader& field, const
   show("Normalized transformerless design:");
   const NormalizedNetwork network = ComputeNormalized(multipliers);
   for (const ReportRow& row : kReportRows) {
-    show(row.label + RealText(ToReal6(Extended(network.*row.value)), 18, 10));
+    line.Clear();
+    line.Append(row.label);
+    AppendRealText(line, ToReal6(network.*row.value), 18, 10);
+    show(line.View());
   }
   return network;
 }

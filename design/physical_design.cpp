@@ -1,7 +1,7 @@
 #include "physical_design.h"
 
 #include <array>
-#include <string>
+#include <string_view>
 
 #include "number_text.h"
 #include "power_tables.h"
@@ -12,10 +12,10 @@ namespace {
 // One report line: the stored value times 10^scale, formed in extended precision and handed to
 // ToReal6 without a rounding to double in between.
 struct ValueLine {
-  const char* label;
+  std::string_view label;
   double PhysicalDesign::*value;
   std::int32_t scale;
-  const char* unit;  // Windows-1252: "\xB5" is the micro sign
+  std::string_view unit;  // Windows-1252: "\xB5" is the micro sign
 };
 
 constexpr std::array<ValueLine, 9> kValueLines = {{
@@ -32,9 +32,15 @@ constexpr std::array<ValueLine, 9> kValueLines = {{
 
 constexpr ValueLine kTimeLine = {"Energy transfer time: ", &PhysicalDesign::T, 6, " \xB5s"};
 
-std::string LineText(const PhysicalDesign& design, const ValueLine& line, std::int32_t width) {
-  const Extended shown = ScaleByPow10(Extended(design.*line.value), line.scale);
-  return line.label + RealText(ToReal6(shown), width, 10) + line.unit;
+// Label, number and unit built in the caller's TextLine, which every line of the stage reuses.
+void ShowValueLine(const LineSink& show, TextLine& line, const PhysicalDesign& design,
+                   const ValueLine& value, std::int32_t width) {
+  const Extended shown = ScaleByPow10(Extended(design.*value.value), value.scale);
+  line.Clear();
+  line.Append(value.label);
+  AppendRealText(line, ToReal6(shown), width, 10);
+  line.Append(value.unit);
+  show(line.View());
 }
 
 double ReadValue(const FieldReader& field, Field which) {
@@ -91,9 +97,10 @@ PhysicalDesign PhysicalStage(const FieldReader& field, const LineSink& show,
   inputs.Ca = ReadValue(field, Field::Ca);
 
   PhysicalDesign design = ComputePhysical(normalized, inputs);
-  for (const ValueLine& line : kValueLines) show(LineText(design, line, 18));
+  TextLine line;
+  for (const ValueLine& value : kValueLines) ShowValueLine(show, line, design, value, 18);
   design.T = TransferTime(design.FrequencyScaleSquared);
-  show(LineText(design, kTimeLine, 14));
+  ShowValueLine(show, line, design, kTimeLine, 14);
   return design;
 }
 

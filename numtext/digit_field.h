@@ -1,12 +1,78 @@
 #pragma once
 
-// The digit string from which both real text forms take their digits. Internal to numtext.
+// The stages that both real text forms share: the scaling into [1, 16) and the digit field.
+// Internal to numtext. The digit stages are inline: each text runs through all of them once,
+// and as calls of their own they cost as much as their work.
 
 #include <array>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 
 #include "extended.h"
 
 namespace corvanel {
+
+// A magnitude as the digit stages read it: |x| = significand x 2^(exponent - 63), the significand
+// shifted up until its top bit is set, so denormals read like any other value; zero has
+// significand 0 and exponent 0.
+struct Magnitude {
+  std::uint64_t significand = 0;
+  int exponent = 0;
+
+  static Magnitude Of(const ExtendedBits& bits) {
+    if (bits.significand == 0) return {};
+    return {bits.significand << __builtin_clzll(bits.significand), bits.UnbiasedExponent()};
+  }
+  bool IsZero() const { return significand == 0; }
+};
+
+// The bits of Extended(v): a double widens exactly, so they are the double's own fields moved
+// into the 80-bit format, and reading them takes no trip through the 80-bit unit and memory. A
+// double denormal is a normal 80-bit value. An infinity or a NaN keeps its significand, which no
+// caller reads past the all-ones exponent.
+//   1      -> exponent 3FFF, significand 8000000000000000
+//   2^-1074 -> exponent 3BCD (2^-1074), significand 8000000000000000
+inline ExtendedBits WidenedBits(double v) {
+  constexpr int kDoubleFractionBits = 52;
+  constexpr int kDoubleBias = 1023;
+  constexpr std::uint64_t kDoubleFraction = (std::uint64_t{1} << kDoubleFractionBits) - 1;
+  constexpr int kDoubleExponentMask = 0x7FF;
+  constexpr int kFractionShift = 63 - kDoubleFractionBits;
+  const auto word = std::bit_cast<std::uint64_t>(v);
+  const bool negative = (word >> 63) != 0;
+  const int field = static_cast<int>(word >> kDoubleFractionBits) & kDoubleExponentMask;
+  const std::uint64_t fraction = word & kDoubleFraction;
+  if (field == kDoubleExponentMask) {
+    return {negative, ExtendedBits::kExponentMask,
+            ExtendedBits::kIntegerBit | fraction << kFractionShift};
+  }
+  if (field == 0) {
+    if (fraction == 0) return {negative, 0, 0};
+    const int shift = __builtin_clzll(fraction);  // 12 to 63
+    const int exponent = 1 - kDoubleBias - kDoubleFractionBits + (63 - shift);
+    return {negative, static_cast<std::uint16_t>(exponent + ExtendedBits::kBias),
+            fraction << shift};
+  }
+  return {negative, static_cast<std::uint16_t>(field - kDoubleBias + ExtendedBits::kBias),
+          ExtendedBits::kIntegerBit | fraction << kFractionShift};
+}
+
+// Whether a value cut to whole, with rest dropped below it, rounds up to nearest with ties to
+// even; half is the weight of the first dropped bit. The one rounding rule of every stage here
+// that works out an 80-bit rounding in integers.
+inline bool RoundsUpToEven(std::uint64_t whole, std::uint64_t rest, std::uint64_t half) {
+  return rest > half || (rest == half && (whole & 1) != 0);
+}
+
+// NormalizeDecimal of the magnitude, as the digit stages read it: the scaled value's magnitude and
+// the decimal exponent K, the same bits as NormalizeDecimal gives. The first estimate is taken
+// from the magnitude the caller already holds.
+struct DecimalMagnitude {
+  Magnitude magnitude;
+  std::int32_t exponent = 0;
+};
+DecimalMagnitude NormalizeMagnitude(Magnitude magnitude);
 
 // Position 0 is the carry digit, positions 1 to 18 the 18-digit integer round(a x 10^17),
 // positions 19 to n zeros. The longest request is the fixed form's 36 integer digits and 216
@@ -18,17 +84,171 @@ struct DigitString {
   std::array<char, kMaxDigits + 1> position;
 };
 
+// The digit field is one integer below 10^19: position 0 is its 10^18 digit, the carry digit,
+// and positions 1 to 18 the 18 digits below it. Every position after 18 is a zero.
+inline constexpr std::uint64_t kCarryUnit = 1'000'000'000'000'000'000;  // 10^18: position 0
+inline constexpr int kFieldPositions = 19;
+
+// Stage 1 of the digit field for 0 <= a < 16: a x 10^17 rounded to 80 bits and then to an integer,
+// both to nearest with ties to even, worked out exactly in integer arithmetic.
+//   1         -> 100000000000000000
+//   2^-18     -> 381469726562 (the product is the tie ...562.5 and goes to even)
+//   3 x 2^-18 -> 1144409179688 (the tie ...687.5 goes up)
+//   2^-59     -> 0
+// With s the significand and E the exponent of a,
+//   a x 10^17 = t x 2^(E - 46),   t = s x 5^17 (10^17 = 5^17 x 2^17, and 5^17 < 2^40),
+// where 2^102 <= t < 2^104 because s has its top bit set. The multiplication keeps the top 64 of
+// t's 103 or 104 bits, to nearest with ties to even; the 39 or 40 bits it drops all lie in t's low
+// word. The product is normal, so no other rounding applies: it is at least 2^-58 x 10^17 here.
+// The integer rounding then drops the 46 - E bits of t below the units place, 43 to 104 of them
+// for E from 3 down to -58: at least three more than the first rounding dropped, which is why the
+// two are not one. a < 16 keeps the result below 1.6 x 10^18.
+inline std::uint64_t SeventeenPlaceUnits(Magnitude a) {
+  __extension__ typedef unsigned __int128 Wide;  // __extension__: GCC and Clang's, -Wpedantic
+  constexpr std::uint64_t kFiveToThe17 = 762'939'453'125;
+  constexpr int kUnitsPlace = 46;  // t's bits below the units place, for E = 0
+  // Below 2^-58, a x 10^17 < 10^17 / 2^58 = 0.35: the product rounds to 80 bits no higher than
+  // the representable 0.5, and then to the integer 0.
+  constexpr int kSmallestExponentWithUnits = -58;
+  if (a.IsZero() || a.exponent < kSmallestExponentWithUnits) return 0;
+  const Wide t = Wide{a.significand} * kFiveToThe17;
+  const auto high = static_cast<std::uint64_t>(t >> 64);
+  const auto low = static_cast<std::uint64_t>(t);
+
+  // The 80-bit product: kept x 2^-fractionBits, kept holding 64 bits.
+  const int dropped = (high >> 39) != 0 ? 40 : 39;
+  std::uint64_t kept = high << (64 - dropped) | low >> dropped;
+  int fractionBits = kUnitsPlace - a.exponent - dropped;  // 3 to 65
+  const std::uint64_t firstDropped = std::uint64_t{1} << (dropped - 1);
+  if (RoundsUpToEven(kept, low & ((firstDropped << 1) - 1), firstDropped) && ++kept == 0) {
+    kept = std::uint64_t{1} << 63;  // all ones rounded up: 2^64 = 2^63 x 2
+    --fractionBits;
+  }
+
+  // To an integer. From 64 fraction bits on the product is below 1: it rounds to 1 only above
+  // one half (kept > 2^63 with exactly 64 of them), and a tie goes to the even 0.
+  constexpr std::uint64_t kHalfOf64 = std::uint64_t{1} << 63;
+  if (fractionBits >= 64) return fractionBits == 64 && kept > kHalfOf64 ? 1 : 0;
+  const std::uint64_t whole = kept >> fractionBits;
+  const std::uint64_t half = std::uint64_t{1} << (fractionBits - 1);
+  return whole + (RoundsUpToEven(whole, kept & ((half << 1) - 1), half) ? 1 : 0);
+}
+
+// Stage 2: the units rounded to n positions by the single next digit (5 to 9 raise position n,
+// carrying at most into position 0); for n >= 18 the units are the field as they are. Positions
+// after n of the result are not to be read when n < 18.
+//   (100000000000000000, 3) -> positions "0100..."
+//   (996875000000000000, 2) -> positions "100...": the raise runs through both nines
+// The rounding is one addition: a 5 in position n + 1 carries into position n exactly when that
+// position's digit is 5 to 9, and the carry runs on through the nines as the raise of a digit
+// string does. Only the positions after n, which are not read, come out differently. The sum
+// stays below 1.6 x 10^18 + 5 x 10^16, so position 0 is still the carry digit.
+inline std::uint64_t RoundedField(std::uint64_t units, int n) {
+  // 5 x 10^(17 - n): a 5 in position n + 1, for n = 1 to 17.
+  static constexpr std::array<std::uint64_t, DigitString::kValueDigits> kFiveAfter = {
+      0,
+      50'000'000'000'000'000,
+      5'000'000'000'000'000,
+      500'000'000'000'000,
+      50'000'000'000'000,
+      5'000'000'000'000,
+      500'000'000'000,
+      50'000'000'000,
+      5'000'000'000,
+      500'000'000,
+      50'000'000,
+      5'000'000,
+      500'000,
+      50'000,
+      5'000,
+      500,
+      50,
+      5,
+  };
+  return n < DigitString::kValueDigits ? units + kFiveAfter[static_cast<std::size_t>(n)] : units;
+}
+
+namespace digit_detail {
+
+static_assert(std::endian::native == std::endian::little,
+              "a word of digit characters holds its first digit in the lowest byte");
+
+// "00" to "99".
+inline constexpr char kDigitPairs[] =
+    "0001020304050607080910111213141516171819"
+    "2021222324252627282930313233343536373839"
+    "4041424344454647484950515253545556575859"
+    "6061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+inline std::uint16_t PairCharacters(std::uint32_t v) {
+  std::uint16_t pair;
+  std::memcpy(&pair, kDigitPairs + 2 * v, sizeof pair);
+  return pair;
+}
+
+// The eight digits of v < 10^8 as eight characters in one word, the first digit in its lowest
+// byte. The word is split into lanes that are divided in parallel: two 32-bit lanes of four
+// digits, then four 16-bit lanes of two, then eight bytes of one. Each division is a
+// multiplication by a rounded-up reciprocal and a shift (x 10486 / 2^20 for 100 on lanes below
+// 10^4, x 103 / 2^10 for 10 on lanes below 100), exact on those lanes; the masks drop what a
+// shift brings in from the lane above. Checked for every one of the 10^8 inputs.
+inline std::uint64_t EightDigitCharacters(std::uint32_t v) {
+  const std::uint64_t halves = v / 10'000 | std::uint64_t{v % 10'000} << 32;
+  const std::uint64_t hundreds = (halves * 10'486 >> 20) & 0x0000'007F'0000'007F;
+  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F'000F'000F'000F;
+  const std::uint64_t digits = tens | (pairs - tens * 10) << 8;
+  return digits + 0x3030'3030'3030'3030;  // '0' in every byte
+}
+
+}  // namespace digit_detail
+
+// Stage 3: the 19 positions of a field as characters, in three words: head holds positions 0 to 2
+// (field / 10^16, at most 165) in its low three bytes, middle positions 3 to 10 and low positions
+// 11 to 18, each first position in the lowest byte. They reach memory in three stores, so that a
+// later read of any of them is taken over from the store that wrote it instead of waiting for
+// the bytes to reach the cache, as a wide read over many narrow stores must.
+struct FieldCharacters {
+  std::uint32_t head;
+  std::uint64_t middle;
+  std::uint64_t low;
+
+  static FieldCharacters Of(std::uint64_t field) {
+    constexpr std::uint64_t kSixteenDigits = 10'000'000'000'000'000;
+    constexpr std::uint64_t kEightDigits = 100'000'000;
+    const auto top = static_cast<std::uint32_t>(field / kSixteenDigits);
+    const std::uint64_t rest = field % kSixteenDigits;
+    return {('0' + top / 100) | std::uint32_t{digit_detail::PairCharacters(top % 100)} << 8,
+            digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(rest / kEightDigits)),
+            digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(rest % kEightDigits))};
+  }
+
+  // Position p to out[p], for p = 0 to 18 (the head's fourth byte is overwritten by the middle).
+  void Store(char* out) const {
+    std::memcpy(out, &head, sizeof head);
+    std::memcpy(out + 3, &middle, sizeof middle);
+    std::memcpy(out + 11, &low, sizeof low);
+  }
+};
+
+// Writes v < 10^4 as exactly four digits, leading zeros included: the scientific form's exponent.
+inline void WriteFourDigits(std::uint32_t v, char* out) {
+  const std::uint32_t four = digit_detail::PairCharacters(v / 100) |
+                             std::uint32_t{digit_detail::PairCharacters(v % 100)} << 16;
+  std::memcpy(out, &four, sizeof four);
+}
+
 // The digits of 0 <= a < 16 rounded twice: a x 10^17 to 80 bits and then to an integer (ties to
 // even), and that string to n digits by the single next digit (5 to 9 raise position n, carrying
-// at most into position 0). For n >= 18 nothing is rounded. Positions after n are not to
-// be read when n < 18.
+// at most into position 0). For n >= 18 nothing is rounded. Positions after n are not to be read
+// when n < 18.
 //   (1, 3)       -> "0100"
 //   (0.5, 1)     -> "01": position 2 holds the 5 that raises position 1
 //   (9.96875, 2) -> "100": the raise runs through both nines into position 0
 //   (12.5, 1)    -> "13": position 0 holds the value's own tens digit
-// An n outside 1 to kMaxDigits, or an a outside [0, 16), throws std::out_of_range. The field is
-// filled in place: only positions 0 to max(n, 18) are written, so a short field costs no more
-// than its digits.
+// An n outside 1 to kMaxDigits, or an a outside [0, 16), throws std::out_of_range. The text
+// forms run the same stages and lay the positions out in their texts directly.
 void DigitField(Extended a, int n, DigitString& field);
 
 }  // namespace corvanel

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 
 #include "digit_field.h"
@@ -9,8 +10,7 @@
 namespace corvanel {
 namespace {
 
-constexpr int kMaxText = 255;
-constexpr std::int32_t kMaxWidth = kMaxText;
+constexpr std::int32_t kMaxWidth = kMaxNumberText;
 constexpr std::int32_t kMaxDecimals = 216;
 // 10^36 up to 2^120 still has K = 35; from 2^120 on the estimate gives 36 and the value would
 // need more integer digits than the text has room for.
@@ -19,107 +19,178 @@ constexpr std::int32_t kLargestFixedExponent = 35;
 constexpr std::int64_t kScientificFrame = 8;
 constexpr std::int64_t kMinScientificDigits = 2;
 constexpr std::int64_t kMaxScientificDigits = DigitString::kValueDigits;
+// NormalizeDecimal leaves every magnitude below 2^4 as it is, with K = 0: the fixed form of a
+// value below 16 needs no scaling, whether it lies below 10 or not.
+constexpr int kFirstScaledExponent = 4;
 
-// Every text is laid out here, right-aligned, and leaves as one std::string.
-class TextBuffer {
- public:
-  // Spaces in front so that a body of bodyLength characters ends at width; a body that is
-  // longer is never cut.
-  TextBuffer(std::int64_t width, int bodyLength) {
-    if (width > bodyLength) Repeat(' ', static_cast<int>(width - bodyLength));
+// Lengthens the line by the whole text and gives where its body starts: spaces in front so that a
+// body of bodyLength characters ends at width; a body that is longer is never cut. Pads of up to
+// 16 spaces, a report line's, go in two word stores; the body is written after them and covers
+// what they put past the pad.
+char* StartText(TextLine& line, std::int64_t width, int bodyLength) {
+  constexpr std::uint64_t kEightSpaces = 0x2020'2020'2020'2020;
+  constexpr std::size_t kWordPad = 2 * sizeof kEightSpaces;
+  const auto pad = static_cast<std::size_t>(width > bodyLength ? width - bodyLength : 0);
+  char* const text = line.Extend(pad + static_cast<std::size_t>(bodyLength));
+  if (pad <= kWordPad) {
+    std::memcpy(text, &kEightSpaces, sizeof kEightSpaces);
+    std::memcpy(text + sizeof kEightSpaces, &kEightSpaces, sizeof kEightSpaces);
+  } else {
+    std::memset(text, ' ', pad);
   }
+  return text + pad;
+}
 
-  void Put(char c) { text_[size_++] = c; }
-  void Copy(const char* from, int count) {
-    std::memcpy(text_ + size_, from, static_cast<std::size_t>(count));
-    size_ += count;
-  }
-  void Repeat(char c, int count) {
-    std::memset(text_ + size_, c, static_cast<std::size_t>(count));
-    size_ += count;
-  }
-  std::string Text() const { return std::string(text_, static_cast<std::size_t>(size_)); }
-
- private:
-  char text_[kMaxText];
-  int size_ = 0;
-};
+// Both forms lay the digit field out where the text needs it: the positions stored at `at`, so
+// that position p stands at at[p], and then the digits before the point moved one place to the
+// left, which opens the point's place between them and the rest. What is stored past the last
+// position shown is overwritten or lies past the end of the line, within TextLine's scratch room:
+// at most 18 characters, below a field of one digit.
 
 // The scientific form: n digits from the field, n = width - 8 within [2, 18]; a set carry digit
 // shifts the digits one position to the left and the position that took the rounding is dropped
 // unrounded, so 12.345678901234567 keeps ...345 rather than ...346.
-std::string ScientificForm(bool negative, Decimal d, std::int64_t width) {
+void ScientificForm(TextLine& line, bool negative, Magnitude a, std::int32_t decimalExponent,
+                    std::int64_t width) {
   const int n = static_cast<int>(
       std::clamp(width - kScientificFrame, kMinScientificDigits, kMaxScientificDigits));
-  DigitString field;
-  DigitField(d.scaled, n, field);
-  const bool carried = field.position[0] != '0';
-  const char* const digits = field.position.data() + (carried ? 0 : 1);
+  const std::uint64_t field = RoundedField(SeventeenPlaceUnits(a), n);
+  const int first = field >= kCarryUnit ? 0 : 1;  // the position of the first digit shown
+  const FieldCharacters characters = FieldCharacters::Of(field);
   // The 80-bit range keeps |D| at or below 4951, so four exponent digits always suffice.
-  const std::int32_t exponent = d.exponent + (carried ? 1 : 0);
+  const std::int32_t exponent = decimalExponent + (1 - first);
   const std::int32_t magnitude = exponent < 0 ? -exponent : exponent;
 
-  TextBuffer text(width, n + static_cast<int>(kScientificFrame));
-  text.Put(negative ? '-' : ' ');
-  text.Put(digits[0]);
-  text.Put('.');
-  text.Copy(digits + 1, n - 1);
-  text.Put('E');
-  text.Put(exponent < 0 ? '-' : '+');
-  text.Put(static_cast<char>('0' + magnitude / 1000));
-  text.Put(static_cast<char>('0' + magnitude / 100 % 10));
-  text.Put(static_cast<char>('0' + magnitude / 10 % 10));
-  text.Put(static_cast<char>('0' + magnitude % 10));
-  return text.Text();
+  char* const body = StartText(line, width, n + static_cast<int>(kScientificFrame));
+  characters.Store(body + 2 - first);  // position first + 1 at body[3], after the point
+  body[0] = negative ? '-' : ' ';
+  body[1] = static_cast<char>(characters.head >> (8 * first));
+  body[2] = '.';
+  char* const tail = body + 2 + n;  // after the point and the n - 1 digits behind it
+  tail[0] = 'E';
+  tail[1] = exponent < 0 ? '-' : '+';
+  WriteFourDigits(static_cast<std::uint32_t>(magnitude), tail + 2);
 }
 
-// The fixed form: K + 1 integer digits and the decimals, all from one field; a set carry digit is
-// one more integer digit.
-std::string FixedForm(bool negative, Decimal d, std::int64_t width, int decimals) {
-  int integerDigits = d.exponent + 1;
-  DigitString field;
-  DigitField(d.scaled, integerDigits + decimals, field);
-  const bool carried = field.position[0] != '0';
-  if (carried) ++integerDigits;
-  const char* const digits = field.position.data() + (carried ? 0 : 1);
+// The fixed form: K + 1 integer digits and the decimals, all from one field of n = K + 1 +
+// decimals positions; a set carry digit is one more integer digit. Either way the integer digits
+// end at position K + 1, so the point always follows that position.
+void FixedForm(TextLine& line, bool negative, Magnitude a, std::int32_t decimalExponent,
+               std::int64_t width, int decimals) {
+  const int lastInteger = decimalExponent + 1;
+  const int n = lastInteger + decimals;
+  const std::uint64_t field = RoundedField(SeventeenPlaceUnits(a), n);
+  const int first = field >= kCarryUnit ? 0 : 1;
+  const int integerDigits = lastInteger + 1 - first;
+  const FieldCharacters characters = FieldCharacters::Of(field);
 
   const int bodyLength = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
-  TextBuffer text(width, bodyLength);
-  if (negative) text.Put('-');
-  text.Copy(digits, integerDigits);
-  if (decimals > 0) {
-    text.Put('.');
-    text.Copy(digits + integerDigits, decimals);
+  char* const body = StartText(line, width, bodyLength);
+  if (negative) body[0] = '-';
+  char* const digits = body + (negative ? 1 : 0);
+  char* const at = digits + 1 - first;  // position p from the point on stands at at[p]
+  characters.Store(at);
+  if (n >= kFieldPositions) {
+    std::memset(at + kFieldPositions, '0', static_cast<std::size_t>(n + 1 - kFieldPositions));
   }
-  return text.Text();
+
+  // Up to six integer digits, all values below 10^6, the eight characters from the first digit
+  // on are rebuilt in a word from the head and the middle: the integer digits, the point, and the
+  // positions after them one byte further up. Without decimals the point falls past the end.
+  constexpr int kWordIntegerDigits = 6;
+  if (integerDigits <= kWordIntegerDigits) {
+    const std::uint64_t window =  // positions first to first + 7
+        first == 0 ? characters.head | characters.middle << 24
+                   : characters.head >> 8 | characters.middle << 16;
+    const int pointBits = 8 * integerDigits;
+    const std::uint64_t integerPart = (std::uint64_t{1} << pointBits) - 1;
+    const std::uint64_t opened =
+        (window & integerPart) | std::uint64_t{'.'} << pointBits | (window & ~integerPart) << 8;
+    std::memcpy(digits, &opened, sizeof opened);
+    return;
+  }
+  for (int p = first; p <= lastInteger; ++p) at[p - 1] = at[p];
+  if (decimals > 0) at[lastInteger] = '.';
+}
+
+// Stage 1 is the caller's: it hands on the sign and the magnitude's bits. Then: scale (only
+// values that need it), form the digit field, lay out.
+void LayOutText(TextLine& line, bool negative, Magnitude magnitude, std::int32_t width,
+                std::int32_t decimals) {
+  const std::int64_t cutWidth = std::min(width, kMaxWidth);
+  if (decimals < 0) {
+    const DecimalMagnitude d = NormalizeMagnitude(magnitude);
+    return ScientificForm(line, negative, d.magnitude, d.exponent, cutWidth);
+  }
+  const int cutDecimals = std::min(decimals, kMaxDecimals);
+  if (magnitude.exponent < kFirstScaledExponent) {
+    return FixedForm(line, negative, magnitude, 0, cutWidth, cutDecimals);
+  }
+  const DecimalMagnitude d = NormalizeMagnitude(magnitude);
+  if (d.exponent > kLargestFixedExponent) {
+    return ScientificForm(line, negative, d.magnitude, d.exponent, cutWidth);
+  }
+  return FixedForm(line, negative, d.magnitude, d.exponent, cutWidth, cutDecimals);
+}
+
+// Only finite values in their canonical encoding have a text: an infinity, a NaN or an unnormal
+// (exponent set, integer bit clear) throws std::out_of_range. No caller can pass one: ToReal6
+// refuses the first two, and no operation makes the third.
+void RefuseWithoutText(const ExtendedBits& bits) {
+  if (bits.exponent == ExtendedBits::kExponentMask ||
+      (bits.exponent != 0 && (bits.significand & ExtendedBits::kIntegerBit) == 0)) {
+    throw std::out_of_range("no text for a value that is not finite and canonical");
+  }
 }
 
 }  // namespace
 
-// Decodes the sign (negative zero included), cuts width and decimals to what a 255-character
-// text can hold, scales, and leaves the digits and the layout to one of the two forms.
+// The sign (negative zero included) and the magnitude come from one view of the bits.
 //   (2.5, 0, 0)      -> "3": the single next digit rounds half up, on the magnitude
 //   (-1e-12, 18, 10) -> "     -0.0000000000": the minus stays on an all-zero text
 //   (1.5e36, 18, 10) -> " 1.500000000E+0036": K = 36 leaves the fixed form
-std::string ExtendedText(Extended x, std::int32_t width, std::int32_t decimals) {
-  const std::int64_t cutWidth = std::min(width, kMaxWidth);
-  const bool negative = x.SignBit();
-  const Extended a = negative ? -x : x;
-  if (decimals < 0) return ScientificForm(negative, NormalizeDecimal(a), cutWidth);
+void AppendExtendedText(TextLine& line, Extended x, std::int32_t width, std::int32_t decimals) {
+  const ExtendedBits bits = x.Bits();
+  RefuseWithoutText(bits);
+  LayOutText(line, bits.negative, Magnitude::Of(bits), width, decimals);
+}
 
-  const int cutDecimals = std::min(decimals, kMaxDecimals);
-  if (a < Extended(10)) return FixedForm(negative, Decimal{a, 0}, cutWidth, cutDecimals);
-  const Decimal d = NormalizeDecimal(a);
-  if (d.exponent > kLargestFixedExponent) return ScientificForm(negative, d, cutWidth);
-  return FixedForm(negative, d, cutWidth, cutDecimals);
+// A Real6 is decoded from its own fields, the exact value that FromReal6 gives: exponent field 0
+// is +0 whatever the other bytes hold.
+void AppendRealText(TextLine& line, Real6 r, std::int32_t width, std::int32_t decimals) {
+  constexpr int kDroppedBits = 64 - (Real6::kFractionBits + 1);
+  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << Real6::kFractionBits;
+  if (r.Exponent() == 0) return LayOutText(line, false, Magnitude{}, width, decimals);
+  const Magnitude magnitude{(kImplicitBit | r.Fraction()) << kDroppedBits,
+                            r.Exponent() - Real6::kBias};
+  LayOutText(line, r.Negative(), magnitude, width, decimals);
+}
+
+void AppendScientificText(TextLine& line, Extended x) { AppendExtendedText(line, x, 23, -1); }
+
+// The bits come from the double itself, without the 80-bit unit.
+void AppendScientificText(TextLine& line, double v) {
+  const ExtendedBits bits = WidenedBits(v);
+  RefuseWithoutText(bits);
+  LayOutText(line, bits.negative, Magnitude::Of(bits), 23, -1);
+}
+
+std::string ExtendedText(Extended x, std::int32_t width, std::int32_t decimals) {
+  TextLine line;
+  AppendExtendedText(line, x, width, decimals);
+  return std::string(line.View());
 }
 
 std::string RealText(Real6 r, std::int32_t width, std::int32_t decimals) {
-  return ExtendedText(FromReal6(r), width, decimals);
+  TextLine line;
+  AppendRealText(line, r, width, decimals);
+  return std::string(line.View());
 }
 
 std::string ScientificText(Extended x) {
-  return ExtendedText(x, 23, -1);
+  TextLine line;
+  AppendScientificText(line, x);
+  return std::string(line.View());
 }
 
 }  // namespace corvanel

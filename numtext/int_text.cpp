@@ -7,7 +7,7 @@ namespace corvanel {
 
 // The magnitude is taken in unsigned arithmetic, where -2147483648 has its 2147483648 and the
 // negation cannot overflow.
-std::string IntText(std::int32_t value) {
+void AppendIntText(TextLine& line, std::int32_t value) {
   constexpr int kMaxText = 11;  // "-2147483648"
   char text[kMaxText];
   int start = kMaxText;
@@ -18,7 +18,13 @@ std::string IntText(std::int32_t value) {
     magnitude /= 10;
   } while (magnitude != 0);
   if (value < 0) text[--start] = '-';
-  return std::string(text + start, static_cast<std::size_t>(kMaxText - start));
+  line.Append(std::string_view(text + start, static_cast<std::size_t>(kMaxText - start)));
+}
+
+std::string IntText(std::int32_t value) {
+  TextLine line;
+  AppendIntText(line, value);
+  return std::string(line.View());
 }
 
 }  // namespace corvanel

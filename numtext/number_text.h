@@ -3,7 +3,11 @@
 // The text forms of the system's numbers and the reading of typed numbers. Every text is an 8-bit
 // Windows-1252 string; everything written here is ASCII and independent of the process locale.
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -12,6 +16,40 @@
 
 namespace corvanel {
 
+// The longest text of any number form: ExtendedText cuts width and decimals so that it fits.
+inline constexpr std::size_t kMaxNumberText = 255;
+
+// A line of text built in place, without the heap: a report line's label, number and unit, a
+// value-file line, or one number's text on its own. A design run writes 21 report lines and 15
+// file lines, and a string of their own for each piece would cost more than the digits do. Room
+// for a label, the longest number text and a unit; appending beyond it throws std::length_error.
+class TextLine {
+ public:
+  static constexpr std::size_t kCapacity = 2 * kMaxNumberText;
+  // The number forms lay their digits out in place, a whole digit field at a time, and may write
+  // up to this many characters past the text they add; the storage has that much beyond the
+  // capacity, and what lies past the end is never part of the line.
+  static constexpr std::size_t kScratch = 24;
+
+  void Append(std::string_view piece) {
+    std::memcpy(Extend(piece.size()), piece.data(), piece.size());
+  }
+  void Clear() { size_ = 0; }
+  std::string_view View() const { return {chars_.data(), size_}; }
+
+  // Lengthens the line by count characters and gives where they start.
+  char* Extend(std::size_t count) {
+    if (count > kCapacity - size_) throw std::length_error("text line too long");
+    char* const start = chars_.data() + size_;
+    size_ += count;
+    return start;
+  }
+
+ private:
+  std::array<char, kCapacity + kScratch> chars_;
+  std::size_t size_ = 0;
+};
+
 // Shortest decimal form: 0 -> "0", -7 -> "-7", -2147483648 -> "-2147483648".
 std::string IntText(std::int32_t value);
 
@@ -19,6 +57,7 @@ std::string IntText(std::int32_t value);
 // bit is 1 (ties away from zero); magnitudes below 2^-128 become zero, those of 2^127 or more,
 // infinities and NaNs raise FloatingPointError (overflow).
 Real6 ToReal6(Extended x);
+Real6 ToReal6(double v);      // ToReal6(Extended(v)), for a stored double
 Extended FromReal6(Real6 r);  // exact; exponent 0 gives +0
 
 // x * 10^n, one rounding per table step; n >= 5120 gives +inf and n <= -5120 gives +0 whatever x
@@ -43,6 +82,14 @@ std::string RealText(Real6 r, std::int32_t width, std::int32_t decimals);
 
 // The value files' 23-character form: 15e-12 -> " 1.50000000000000E-0011".
 std::string ScientificText(Extended x);
+
+// The same four forms appended to a line under construction, character for character the texts
+// above, for the report and the value files, which build each line in one TextLine.
+void AppendIntText(TextLine& line, std::int32_t value);
+void AppendExtendedText(TextLine& line, Extended x, std::int32_t width, std::int32_t decimals);
+void AppendRealText(TextLine& line, Real6 r, std::int32_t width, std::int32_t decimals);
+void AppendScientificText(TextLine& line, Extended x);
+void AppendScientificText(TextLine& line, double v);  // of Extended(v), for a stored double
 
 // Scans that never reject a text; a malformed text yields the partial value of its scan.
 //   ParseInt:  "  -12" -> -12, "3x" -> 3, "-3x" -> 3, "$ff" -> 255, "2147483648" -> -2147483648

@@ -1,3 +1,4 @@
+#include "digit_field.h"
 #include "number_text.h"
 
 namespace corvanel {
@@ -10,17 +11,14 @@ constexpr std::uint64_t kRoundBit = std::uint64_t{1} << (kDroppedBits - 1);
 constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << Real6::kFractionBits;
 constexpr int kLargestField = 255;
 
-}  // namespace
-
 // The one way into Real6. The first dropped bit alone rounds, so an exact half goes away from
 // zero and so does anything above it; the bits below it are never looked at.
 //   1                    -> 81 00 00 00 00 00
 //   (2 - 2^-63) x 2^-129 -> 2^-128, the smallest Real6 (the rounding lifts it into range)
 //   (2 - 2^-63) x 2^126  -> overflow: it rounds to 2^127
-Real6 ToReal6(Extended x) {
+Real6 RoundToReal6(const ExtendedBits& bits) {
   // Stage 1: decode. Infinity and NaN share the all-ones exponent field; neither has a six-byte
   // form, and both are refused as an overflow.
-  const ExtendedBits bits = x.Bits();
   if (bits.exponent == ExtendedBits::kExponentMask) {
     throw FloatingPointError(FloatingPointError::Kind::Overflow);
   }
@@ -48,6 +46,13 @@ Real6 ToReal6(Extended x) {
   if (field > kLargestField) throw FloatingPointError(FloatingPointError::Kind::Overflow);
   return Real6::FromFields(bits.negative, static_cast<std::uint8_t>(field), m - kImplicitBit);
 }
+
+}  // namespace
+
+Real6 ToReal6(Extended x) { return RoundToReal6(x.Bits()); }
+
+// The stored double's bits are those of its exact widening, read without the 80-bit unit.
+Real6 ToReal6(double v) { return RoundToReal6(WidenedBits(v)); }
 
 // Exact: the 40-bit significand fits the 64-bit one, and every Real6 exponent lies well inside
 // the extended range.

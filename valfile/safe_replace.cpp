@@ -17,14 +17,22 @@ namespace {
 // more names get past those.
 constexpr int kTemporaryNameTries = 100;
 
+// The process id is read once: glibc makes a system call of every getpid(), and a design run
+// names two files. A process keeps its id for life; a child forked without exec would carry the
+// parent's id and count on, and only meet names that O_EXCL refuses, which the next try gets past.
 std::string TemporaryName(std::string_view directory) {
+  static const std::int32_t pid = static_cast<std::int32_t>(::getpid());
   static std::atomic<std::int32_t> next{0};
-  std::string name(directory);
-  name += ".corvanel-";
-  name += IntText(static_cast<std::int32_t>(::getpid()));
-  name += '-';
-  name += IntText(next++);
-  return name;
+  TextLine name;
+  name.Append(".corvanel-");
+  AppendIntText(name, pid);
+  name.Append("-");
+  AppendIntText(name, next++);
+  std::string path;
+  path.reserve(directory.size() + name.View().size());
+  path.append(directory);
+  path.append(name.View());
+  return path;
 }
 
 }  // namespace

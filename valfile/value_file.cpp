@@ -16,8 +16,19 @@ namespace {
 // Label, the stored double widened exactly (not its six-byte report form), CR LF:
 //   {"C1 ", 1}      -> "C1  1.00000000000000E+0000\r\n"
 //   {"k12", 0.79..} -> "k12 7.90569415042095E-0001\r\n"
-std::string ValueLine(const ValueRow& row) {
-  return row.label + ScientificText(Extended(row.value)) + "\r\n";
+// The line is built in one TextLine and handed over at once; a label too long for it, which only
+// a test makes, goes to the writer on its own first.
+void WriteValueLine(BlockWriter& writer, const ValueRow& row) {
+  constexpr std::string_view kLineEnd = "\r\n";
+  TextLine line;
+  if (row.label.size() + kMaxNumberText + kLineEnd.size() <= TextLine::kCapacity) {
+    line.Append(row.label);
+  } else {
+    writer.Append(row.label);
+  }
+  AppendScientificText(line, row.value);
+  line.Append(kLineEnd);
+  writer.Append(line.View());
 }
 
 }  // namespace
@@ -38,7 +49,7 @@ void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& m
   if (keptMode) file.KeepMode(*keptMode);
 
   BlockWriter writer(calls, file.fd());
-  for (const ValueRow& row : rows) writer.Append(ValueLine(row));
+  for (const ValueRow& row : rows) WriteValueLine(writer, row);
   writer.Finish();
 
   file.Commit(name.path);

@@ -1,5 +1,7 @@
 #include "value_file_name.h"
 
+#include <algorithm>
+
 #include "windows1252.h"
 
 namespace corvanel {
@@ -10,12 +12,20 @@ constexpr std::size_t kMaxNameLength = 259;
 
 }  // namespace
 
+// Windows-1252 and UTF-8 agree on ASCII, so a name of ASCII only, the usual one, is its own UTF-8.
 ValueFileName NameValueFile(std::string_view prefix, const std::array<std::string, 3>& texts) {
-  std::string shown(prefix);
-  for (const std::string& text : texts) shown += text;
-  shown += ".val";
-  std::string path = Utf8FromWindows1252(std::string_view(shown).substr(0, kMaxNameLength));
-  return {std::move(shown), std::move(path)};
+  constexpr std::string_view kEnding = ".val";
+  ValueFileName name;
+  name.shown.reserve(prefix.size() + texts[0].size() + texts[1].size() + texts[2].size() +
+                     kEnding.size());
+  name.shown.append(prefix);
+  for (const std::string& text : texts) name.shown.append(text);
+  name.shown.append(kEnding);
+  const std::string_view cut = std::string_view(name.shown).substr(0, kMaxNameLength);
+  const bool ascii = std::all_of(cut.begin(), cut.end(),
+                                 [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  name.path = ascii ? std::string(cut) : Utf8FromWindows1252(cut);
+  return name;
 }
 
 std::string_view DirectoryOf(std::string_view path) {
