@@ -21,9 +21,7 @@ constexpr std::uint64_t kSeed = 20240613;
 
 // mt19937_64's raw output is fixed by the standard; the library's distributions are not, so the
 // spread is derived from the raw words here.
-double Unit(std::mt19937_64& random) {
-  return static_cast<double>(random() >> 11) * 0x1p-53;
-}
+double Unit(std::mt19937_64& random) { return static_cast<double>(random() >> 11) * 0x1p-53; }
 
 std::vector<double> MakeValues() {
   std::mt19937_64 random(kSeed);

@@ -75,9 +75,7 @@ double HeapInUseKiB() {
   return static_cast<double>(info.uordblks + info.hblkhd) / 1024;
 }
 
-double Ms(qint64 ns) {
-  return static_cast<double>(ns) / 1e6;
-}
+double Ms(qint64 ns) { return static_cast<double>(ns) / 1e6; }
 
 double Percentile(std::vector<qint64> values, double p) {
   std::sort(values.begin(), values.end());

@@ -59,9 +59,7 @@ constexpr auto kGiveUp = std::chrono::seconds(20);
   std::exit(1);
 }
 
-double Ms(Clock::duration d) {
-  return std::chrono::duration<double, std::milli>(d).count();
-}
+double Ms(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
@@ -71,9 +69,7 @@ double Median(std::vector<double> values) {
 
 // A window may go away between our learning of it and asking about it; such errors only mean
 // "not this one".
-int IgnoreXErrors(Display* /*display*/, XErrorEvent* /*error*/) {
-  return 0;
-}
+int IgnoreXErrors(Display* /*display*/, XErrorEvent* /*error*/) { return 0; }
 
 class XServer {
  public:

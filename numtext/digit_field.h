@@ -182,8 +182,8 @@ inline constexpr char kDigitPairs[] =
     "8081828384858687888990919293949596979899";
 
 inline std::uint16_t PairCharacters(std::uint32_t v) {
-  std::uint16_t pair;
-  std::memcpy(&pair, kDigitPairs + 2 * v, sizeof pair);
+  std::uint16_t pair = 0;
+  std::memcpy(&pair, kDigitPairs + std::size_t{2} * v, sizeof pair);
   return pair;
 }
 

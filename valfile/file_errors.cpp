@@ -49,8 +49,6 @@ std::string FileErrorMessage(int code) {
   return "I/O error " + IntText(code);
 }
 
-ValueFileError FileError(int code) {
-  return ValueFileError(code, FileErrorMessage(code));
-}
+ValueFileError FileError(int code) { return ValueFileError(code, FileErrorMessage(code)); }
 
 }  // namespace corvanel
