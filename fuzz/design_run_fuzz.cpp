@@ -327,15 +327,7 @@ bool EndsWith(std::string_view text, std::string_view suffix) {
 }
 
 long double Value(std::string_view text) {
-  const corvanel::ExtendedBits bits = corvanel::ParseReal(text).Bits();
-  long double value = 0;
-  unsigned char bytes[sizeof value] = {};
-  const std::uint16_t signExponent =
-      static_cast<std::uint16_t>((bits.negative ? 0x8000 : 0) | bits.exponent);
-  std::memcpy(bytes, &bits.significand, 8);
-  std::memcpy(bytes + 8, &signExponent, 2);
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
+  return corvanel::fuzz::ToLongDouble(corvanel::ParseReal(text).Bits());
 }
 
 // The number of a report line between its label and unit: a finite value in the fixed or the

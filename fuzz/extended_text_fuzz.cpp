@@ -31,6 +31,7 @@ namespace {
 using corvanel::Extended;
 using corvanel::ExtendedBits;
 using corvanel::FloatingPointError;
+using corvanel::fuzz::ToLongDouble;
 
 constexpr long double kUlp = 0x1p-64L;
 // The scaling into [1, 16): up to three rounds, each up to three steps through a rounded entry.
@@ -58,17 +59,6 @@ std::string g_text;  // the text under test, for the failure report
   do {                                  \
     if (!(condition)) Broken(property); \
   } while (false)
-
-long double ToLongDouble(const ExtendedBits& bits) {
-  long double value = 0;
-  unsigned char bytes[sizeof value] = {};
-  const std::uint16_t signExponent =
-      static_cast<std::uint16_t>((bits.negative ? 0x8000 : 0) | bits.exponent);
-  std::memcpy(bytes, &bits.significand, 8);
-  std::memcpy(bytes + 8, &signExponent, 2);
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
-}
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 

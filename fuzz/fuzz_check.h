@@ -3,10 +3,14 @@
 // What every fuzz target does when a property breaks: say which one and what it was given, then
 // abort, so that libFuzzer keeps the input as a crash artifact.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <string_view>
+
+#include "extended_bits.h"
 
 // The targets hold the system's 80-bit results against the x87 long double; with any other long
 // double their bounds and bit comparisons would mean nothing.
@@ -38,5 +42,17 @@ inline void PrintEscaped(std::string_view text) {
   do {                                                  \
     if (!(condition)) ::corvanel::fuzz::Fail(property); \
   } while (false)
+
+// The native value of an 80-bit pattern, for comparing with the C library's long double functions.
+inline long double ToLongDouble(const ExtendedBits& bits) {
+  long double value = 0;
+  unsigned char bytes[sizeof value] = {};
+  const auto signExponent =
+      static_cast<std::uint16_t>((bits.negative ? 0x8000 : 0) | bits.exponent);
+  std::memcpy(bytes, &bits.significand, 8);
+  std::memcpy(bytes + 8, &signExponent, 2);
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
 
 }  // namespace corvanel::fuzz

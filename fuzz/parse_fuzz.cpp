@@ -26,6 +26,7 @@ namespace {
 using corvanel::Extended;
 using corvanel::ExtendedBits;
 using corvanel::FloatingPointError;
+using corvanel::fuzz::ToLongDouble;
 
 std::string_view g_text;  // the input, for the failure report
 
@@ -119,17 +120,6 @@ bool SameBits(const ExtendedBits& x, const ExtendedBits& y) {
 
 bool SameResult(const RealResult& x, const RealResult& y) {
   return x.overflow == y.overflow && (x.overflow || SameBits(x.bits, y.bits));
-}
-
-long double ToLongDouble(const ExtendedBits& bits) {
-  long double value = 0;
-  unsigned char bytes[sizeof value] = {};
-  const std::uint16_t signExponent =
-      static_cast<std::uint16_t>((bits.negative ? 0x8000 : 0) | bits.exponent);
-  std::memcpy(bytes, &bits.significand, 8);
-  std::memcpy(bytes + 8, &signExponent, 2);
-  std::memcpy(&value, bytes, sizeof value);
-  return value;
 }
 
 void PrintResult(const char* name, const RealResult& r) {
