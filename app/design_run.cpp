@@ -17,16 +17,18 @@ std::array<std::string, 3> MultiplierTexts(const FieldReader& field) {
 
 }  // namespace
 
-void DesignRun(const FieldReader& field, const LineSink& show) {
-  DesignRun(field, show, SystemFileCalls());
+std::optional<CompletedDesign> DesignRun(const FieldReader& field, const LineSink& show) {
+  return DesignRun(field, show, SystemFileCalls());
 }
 
-void DesignRun(const FieldReader& field, const LineSink& show, FileCalls& files) {
+std::optional<CompletedDesign> DesignRun(const FieldReader& field, const LineSink& show,
+                                         FileCalls& files) {
   const auto normalized = NormalizedStage(field, show);
-  if (!normalized) return;
-  WriteValueFile("dccn", MultiplierTexts(field), NormalizedRows(*normalized), show, files);
-  const PhysicalDesign design = PhysicalStage(field, show, *normalized);
+  if (!normalized) return std::nullopt;
+  WriteValueFile("dccn", MultiplierTexts(field), NormalizedRows(normalized->network), show, files);
+  const PhysicalDesign design = PhysicalStage(field, show, normalized->network);
   WriteValueFile("dcc", MultiplierTexts(field), PhysicalRows(design), show, files);
+  return CompletedDesign{normalized->multipliers, design};
 }
 
 std::string ShownMessage(std::string_view message) {

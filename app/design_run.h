@@ -1,21 +1,31 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "normalized_network.h"
+#include "physical_design.h"
 #include "stage_io.h"
 
 namespace corvanel {
 
 class FileCalls;  // file_calls.h
 
+// What a complete run computed, for a front end that does more with it than show it.
+struct CompletedDesign {
+  Multipliers multipliers;
+  PhysicalDesign physical;  // T included
+};
+
 // One design run, the straight sequence of its four stages: the normalized network, its value
-// file, the physical design, its value file. A rejected multiplier set ends it quietly; any error
-// leaves it as an exception with the lines before it already shown.
-void DesignRun(const FieldReader& field, const LineSink& show);
+// file, the physical design, its value file. A rejected multiplier set ends it quietly and gives
+// nothing; any error leaves it as an exception with the lines before it already shown.
+std::optional<CompletedDesign> DesignRun(const FieldReader& field, const LineSink& show);
 
 // The same with the value files going through the given file calls (a test's, or none at all).
-void DesignRun(const FieldReader& field, const LineSink& show, FileCalls& files);
+std::optional<CompletedDesign> DesignRun(const FieldReader& field, const LineSink& show,
+                                         FileCalls& files);
 
 // The text of the error that ended a run, for any front end to show: the message with a "."
 // appended when its last character sorts after ".":

@@ -34,23 +34,9 @@ std::string Format(const char* format, auto... values) {
   return text;
 }
 
-double ReadValue(const FieldReader& field, Field which) {
-  return ParseReal(field(which)).StoreDouble();
-}
-
-PhysicalInputs InputsOf(const FieldReader& field) {
-  PhysicalInputs inputs;
-  inputs.a = ReadValue(field, Field::a);
-  inputs.Cc = ReadValue(field, Field::Cc);
-  inputs.Lc = ReadValue(field, Field::Lc);
-  inputs.Cb = ReadValue(field, Field::Cb);
-  inputs.Ca = ReadValue(field, Field::Ca);
-  return inputs;
-}
-
 // The design the run completed; refused where the netlist or the proof cannot take it.
-Design BuildableDesign(const FieldReader& field, const char* what) {
-  const std::optional<Design> design = DesignOf(field);
+const CompletedDesign& BuildableDesign(const std::optional<CompletedDesign>& design,
+                                       const char* what) {
   if (!design) {
     throw std::runtime_error(std::string("no ") + what +
                              ": the multipliers must have odd differences");
@@ -67,7 +53,7 @@ Design BuildableDesign(const FieldReader& field, const char* what) {
   throw std::runtime_error("cannot write the netlist " + path + ": " + std::strerror(code));
 }
 
-void WriteNetlist(const Design& design, const std::string& path, const Output& output) {
+void WriteNetlist(const CompletedDesign& design, const std::string& path, const Output& output) {
   const std::string deck = SpiceNetlist(design.physical, design.multipliers);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (file == nullptr) CannotWrite(path, errno);
@@ -78,7 +64,7 @@ void WriteNetlist(const Design& design, const std::string& path, const Output& o
   Print(output, "SPICE netlist saved in file " + path + "\n");
 }
 
-void PrintProof(const Design& design, const Output& output) {
+void PrintProof(const CompletedDesign& design, const Output& output) {
   const NormalModes modes(design.physical);
   const long double f0 =
       std::sqrt(static_cast<long double>(design.physical.FrequencyScaleSquared)) /
@@ -99,7 +85,7 @@ void PrintProof(const Design& design, const Output& output) {
 }
 
 void PrintExplored(int limit, const FieldReader& field, const Output& output) {
-  const std::vector<ExploredSet> sets = ExploreModeSets(limit, InputsOf(field));
+  const std::vector<ExploredSet> sets = ExploreModeSets(limit, ReadPhysicalInputs(field));
   if (sets.empty()) {
     Print(output, Format("No mode set up to %d gives a real circuit with these values\n", limit));
     return;
@@ -125,19 +111,9 @@ FieldReader FieldsOf(const CommandLine& line) {
   return [&line](Field field) { return Windows1252FromUtf8(line.Text(field)); };
 }
 
-std::optional<Design> DesignOf(const FieldReader& field) {
-  Design design;
-  design.multipliers = {ParseInt(field(Field::k)), ParseInt(field(Field::l)),
-                        ParseInt(field(Field::m))};
-  if (!MultipliersValid(design.multipliers)) return std::nullopt;
-  const NormalizedNetwork normalized = ComputeNormalized(design.multipliers);
-  design.physical = ComputePhysical(normalized, InputsOf(field));
-  design.physical.T = TransferTime(design.physical.FrequencyScaleSquared);
-  return design;
-}
-
 int RunCompanion(const CommandLine& line, const Output& output) {
   const FieldReader field = FieldsOf(line);
+  std::optional<CompletedDesign> design;
   try {
     if (line.exploreLimit) {
       PrintExplored(*line.exploreLimit, field, output);
@@ -145,14 +121,14 @@ int RunCompanion(const CommandLine& line, const Output& output) {
     }
     const LineSink show = [&output](std::string_view text) { PrintLine(output, text); };
     NullFileCalls noFiles;
-    DesignRun(field, show, line.writeFiles ? SystemFileCalls() : noFiles);
+    design = DesignRun(field, show, line.writeFiles ? SystemFileCalls() : noFiles);
   } catch (...) {
     return Fail(output, Utf8FromWindows1252(ShownMessage(MessageOfCurrentError())));
   }
 
   try {
-    if (line.spicePath) WriteNetlist(BuildableDesign(field, "netlist"), *line.spicePath, output);
-    if (line.verify) PrintProof(BuildableDesign(field, "proof"), output);
+    if (line.spicePath) WriteNetlist(BuildableDesign(design, "netlist"), *line.spicePath, output);
+    if (line.verify) PrintProof(BuildableDesign(design, "proof"), output);
   } catch (const std::exception& error) {
     return Fail(output, std::string(kProgramName) + ": " + error.what());
   }

@@ -27,13 +27,4 @@ int RunCompanion(const CommandLine& line, const Output& output);
 // The field texts of the command line as the window would hold them (Windows-1252).
 FieldReader FieldsOf(const CommandLine& line);
 
-struct Design {
-  Multipliers multipliers;
-  PhysicalDesign physical;  // T included
-};
-
-// The design a complete run computes from these texts, through the same stages' functions and
-// without a line; nothing when the rule rejects the multipliers. Faults as in the run.
-std::optional<Design> DesignOf(const FieldReader& field);
-
 }  // namespace corvanel::cli

@@ -69,7 +69,7 @@ NormalizedNetwork ComputeNormalized(Multipliers multipliers) {
 
 // Each line is built in one TextLine, label and number texts together, so a stage allocates
 // nothing for its lines.
-std::optional<NormalizedNetwork> NormalizedStage(const FieldReader& field, const LineSink& show) {
+std::optional<NormalizedResult> NormalizedStage(const FieldReader& field, const LineSink& show) {
   Multipliers multipliers;
   multipliers.k = ParseInt(field(Field::k));
   multipliers.l = ParseInt(field(Field::l));
@@ -94,7 +94,7 @@ std::optional<NormalizedNetwork> NormalizedStage(const FieldReader& field, const
     AppendRealText(line, ToReal6(network.*row.value), 18, 10);
     show(line.View());
   }
-  return network;
+  return NormalizedResult{multipliers, network};
 }
 
 }  // namespace corvanel

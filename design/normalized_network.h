@@ -34,8 +34,14 @@ bool MultipliersValid(Multipliers multipliers);
 // The network of a valid set; l = 0, k = 0 or m = 0 raise FloatingPointError (division by zero).
 NormalizedNetwork ComputeNormalized(Multipliers multipliers);
 
+// What the first stage hands on: the multipliers it read and their network.
+struct NormalizedResult {
+  Multipliers multipliers;
+  NormalizedNetwork network;
+};
+
 // Reads k, l, m, prints the multiplier line and either the rule's message (then returns nothing)
 // or the heading and the six value lines.
-std::optional<NormalizedNetwork> NormalizedStage(const FieldReader& field, const LineSink& show);
+std::optional<NormalizedResult> NormalizedStage(const FieldReader& field, const LineSink& show);
 
 }  // namespace corvanel

@@ -86,16 +86,20 @@ PhysicalDesign ComputePhysical(const NormalizedNetwork& normalized, const Physic
 
 double TransferTime(double w) { return (Pi() / Sqrt(Extended(w))).StoreDouble(); }
 
-PhysicalDesign PhysicalStage(const FieldReader& field, const LineSink& show,
-                             const NormalizedNetwork& normalized) {
-  show("Double transformer design:");
+PhysicalInputs ReadPhysicalInputs(const FieldReader& field) {
   PhysicalInputs inputs;
   inputs.a = ReadValue(field, Field::a);
   inputs.Cc = ReadValue(field, Field::Cc);
   inputs.Lc = ReadValue(field, Field::Lc);
   inputs.Cb = ReadValue(field, Field::Cb);
   inputs.Ca = ReadValue(field, Field::Ca);
+  return inputs;
+}
 
+PhysicalDesign PhysicalStage(const FieldReader& field, const LineSink& show,
+                             const NormalizedNetwork& normalized) {
+  show("Double transformer design:");
+  const PhysicalInputs inputs = ReadPhysicalInputs(field);
   PhysicalDesign design = ComputePhysical(normalized, inputs);
   TextLine line;
   for (const ValueLine& value : kValueLines) ShowValueLine(show, line, design, value, 18);

@@ -13,7 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "companion.h"
+#include "design_run.h"
+#include "null_file_calls.h"
 #include "program.h"
 
 namespace corvanel::cli {
@@ -29,12 +30,14 @@ struct ProofCase {
   std::map<Field, std::string> changes;  // to the start texts
 };
 
-Design DesignWith(const std::map<Field, std::string>& changes) {
+CompletedDesign DesignWith(const std::map<Field, std::string>& changes) {
   std::map<Field, std::string> texts = {
       {Field::k, "1"},       {Field::l, "2"},      {Field::m, "3"},        {Field::a, "0.5"},
       {Field::Cc, "15e-12"}, {Field::Lc, "30e-3"}, {Field::Cb, "200e-12"}, {Field::Ca, "10e-9"}};
   for (const auto& [field, text] : changes) texts[field] = text;
-  const std::optional<Design> design = DesignOf([&texts](Field field) { return texts.at(field); });
+  NullFileCalls noFiles;
+  const std::optional<CompletedDesign> design = DesignRun(
+      [&texts](Field field) { return texts.at(field); }, [](std::string_view) {}, noFiles);
   if (!design) throw std::logic_error("the rule rejects the case");
   return *design;
 }
@@ -60,7 +63,7 @@ void PrintTo(const ProofCase& c, std::ostream* out) { *out << c.name; }
 class Proof : public ::testing::TestWithParam<ProofCase> {};
 
 TEST_P(Proof, ModesInTheRatioAndTheWholeEnergyMoves) {
-  const Design design = DesignWith(GetParam().changes);
+  const CompletedDesign design = DesignWith(GetParam().changes);
   const NormalModes modes(design.physical);
   const long double root =
       std::sqrt(static_cast<long double>(design.physical.FrequencyScaleSquared));
@@ -92,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Designs, Proof, ::testing::ValuesIn(kProofCases),
 
 // The proof can fail: one percent more La detunes the primary, and the transfer is incomplete.
 TEST(Proof, DetunedPrimaryKeepsEnergyOutOfCc) {
-  Design design = DesignWith({});
+  CompletedDesign design = DesignWith({});
   design.physical.La *= 1.01;
   const NormalModes modes(design.physical);
   const EnergyShares atT = modes.At(design.physical.T);

@@ -85,9 +85,20 @@ TEST(NormalizedStage, RejectedSetShowsTheRuleAndStops) {
                                        }));
 }
 
-TEST(NormalizedStage, ModeLineShowsTheParsedValues) {
+TEST(NormalizedStage, ModeLineShowsTheParsedValuesItHandsOn) {
   const auto lines = StageLines("-1", "02", "3x");
   EXPECT_EQ(lines.front(), "Mode: k=-1 l=2 m=3");
+
+  auto texts = StartTexts();
+  texts[Field::k] = "-1";
+  texts[Field::m] = "3x";
+  Report report;
+  const auto result = NormalizedStage(ReaderOf(texts), report.Sink());
+  ASSERT_TRUE(result.has_value());
+  EXPECT_EQ(result->multipliers.k, -1);
+  EXPECT_EQ(result->multipliers.l, 2);
+  EXPECT_EQ(result->multipliers.m, 3);
+  EXPECT_EQ(result->network.L2, ComputeNormalized({1, 2, 3}).L2);
 }
 
 // A zero in a valid set divides by zero at L1 (l = 0) or at L2 (k or m = 0), after the heading

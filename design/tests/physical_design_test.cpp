@@ -40,7 +40,7 @@ Outcome RunPhysicalStage(const Texts& texts) {
   Outcome outcome;
   Report report;
   try {
-    PhysicalStage(ReaderOf(texts), report.Sink(), *normalized);
+    PhysicalStage(ReaderOf(texts), report.Sink(), normalized->network);
   } catch (const FloatingPointError& error) {
     outcome.fault = error.kind();
   }
