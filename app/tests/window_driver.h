@@ -22,6 +22,7 @@
 #include <optional>
 
 #include "main_window.h"
+#include "scripted_calls.h"
 
 namespace window_driver {
 
@@ -70,24 +71,12 @@ inline QStringList DefaultReport() {
   };
 }
 
-// The two value files of a run with the start values, byte for byte.
+// The two value files of a run with the start values, byte for byte, as the value-file tests
+// spell them out.
 inline const QByteArray kDefaultNormalizedFile =
-    "C1  1.00000000000000E+0000\r\n"
-    "L1  2.50000000000000E-0001\r\n"
-    "C2  2.13333333333333E+0000\r\n"
-    "L2  2.08333333333333E-0001\r\n"
-    "C3  1.00000000000000E+0000\r\n"
-    "L3  2.50000000000000E-0001\r\n";
+    QByteArray::fromStdString(corvanel::testing_support::ExampleNormalizedFile());
 inline const QByteArray kDefaultPhysicalFile =
-    "Ca  1.00000000000000E-0008\r\n"
-    "La  4.50000000000000E-0005\r\n"
-    "Cb  2.00000000000000E-0010\r\n"
-    "Lb1  3.00000000000000E-0003\r\n"
-    "Lb2  3.00000000000000E-0003\r\n"
-    "Cc  1.50000000000000E-0011\r\n"
-    "Lc  3.00000000000000E-0002\r\n"
-    "k12 7.90569415042095E-0001\r\n"
-    "k23 7.90569415042095E-0001\r\n";
+    QByteArray::fromStdString(corvanel::testing_support::ExamplePhysicalFile());
 
 // What the memo holds below the banner, one entry per line; a lost banner or a missing final line
 // break shows up as a line of its own in the comparison.
