@@ -36,8 +36,8 @@ void BM_RealText(benchmark::State& state) {
   const std::vector<double>& values = ReportValues();
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string text = RealText(ToReal6(Extended(values[i++ & kMask])), 18, 10);
-    benchmark::DoNotOptimize(text.data());
+    TextLine text = RealText(ToReal6(Extended(values[i++ & kMask])), 18, 10);
+    benchmark::DoNotOptimize(text);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
@@ -92,8 +92,8 @@ void BM_ScientificText(benchmark::State& state) {
   const std::vector<double>& values = ReportValues();
   std::size_t i = 0;
   for (auto _ : state) {
-    std::string text = ScientificText(Extended(values[i++ & kMask]));
-    benchmark::DoNotOptimize(text.data());
+    TextLine text = ScientificText(Extended(values[i++ & kMask]));
+    benchmark::DoNotOptimize(text);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
@@ -162,7 +162,7 @@ bool CheckNumberTextInputs() {
   const std::vector<double>& values = ReportValues();
   const std::vector<long double> widened = ReportRealsWidened();
   for (std::size_t i = 0; i < values.size(); ++i) {
-    const std::string fixed = RealText(ToReal6(Extended(values[i])), 18, 10);
+    const std::string fixed(RealText(ToReal6(Extended(values[i])), 18, 10).View());
     const long double back = std::strtold(fixed.c_str(), nullptr);
     // Ten decimals: the text is within half a unit of the 10th decimal, or, for the large values,
     // within the 18 significant digits the form keeps.
@@ -178,7 +178,7 @@ bool CheckNumberTextInputs() {
     AppendRealText(line, ToReal6(Extended(values[i])), 18, 10);
     const bool sameReal =
         line.View() == fixed && ToReal6(values[i]) == ToReal6(Extended(values[i]));
-    const std::string scientific = ScientificText(Extended(values[i]));
+    const std::string scientific(ScientificText(Extended(values[i])).View());
     line.Clear();
     AppendScientificText(line, values[i]);
     if (!sameReal || line.View() != scientific) {

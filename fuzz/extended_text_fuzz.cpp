@@ -188,7 +188,7 @@ void CheckFixed(const std::string& text, std::int64_t width, std::int32_t decima
 void CheckForm(Extended x, std::int32_t width, std::int32_t decimals) {
   g_input.width = width;
   g_input.decimals = decimals;
-  g_text = corvanel::ExtendedText(x, width, decimals);
+  g_text = corvanel::ExtendedText(x, width, decimals).View();
   CHECK(g_text.size() <= 255, "a text has at most 255 characters");
   const std::int64_t cut = CutWidth(width);
   // The fixed form holds 37 integer digits at most: from 2^120 on, K = 36 takes it to the

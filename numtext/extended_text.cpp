@@ -2,7 +2,6 @@
 #include <cstdint>
 #include <cstring>
 #include <stdexcept>
-#include <string>
 
 #include "digit_field.h"
 #include "number_text.h"
@@ -175,22 +174,22 @@ void AppendScientificText(TextLine& line, double v) {
   LayOutText(line, bits.negative, Magnitude::Of(bits), 23, -1);
 }
 
-std::string ExtendedText(Extended x, std::int32_t width, std::int32_t decimals) {
-  TextLine line;
-  AppendExtendedText(line, x, width, decimals);
-  return std::string(line.View());
+TextLine ExtendedText(Extended x, std::int32_t width, std::int32_t decimals) {
+  TextLine text;
+  AppendExtendedText(text, x, width, decimals);
+  return text;
 }
 
-std::string RealText(Real6 r, std::int32_t width, std::int32_t decimals) {
-  TextLine line;
-  AppendRealText(line, r, width, decimals);
-  return std::string(line.View());
+TextLine RealText(Real6 r, std::int32_t width, std::int32_t decimals) {
+  TextLine text;
+  AppendRealText(text, r, width, decimals);
+  return text;
 }
 
-std::string ScientificText(Extended x) {
-  TextLine line;
-  AppendScientificText(line, x);
-  return std::string(line.View());
+TextLine ScientificText(Extended x) {
+  TextLine text;
+  AppendScientificText(text, x);
+  return text;
 }
 
 }  // namespace corvanel

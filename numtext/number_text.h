@@ -72,16 +72,17 @@ struct Decimal {
 };
 Decimal NormalizeDecimal(Extended a);
 
+// The text forms give their text in a TextLine of its own, so that no text ever needs the heap.
 // Fixed form (decimals >= 0) or scientific form (decimals < 0) of a finite value, at most 255
 // characters: (1, 18, 10) -> "      1.0000000000", (-0.5, 0, 0) -> "-1",
 // (1e300, 0, 0) -> " 1.0E+0300".
-std::string ExtendedText(Extended x, std::int32_t width, std::int32_t decimals);
+TextLine ExtendedText(Extended x, std::int32_t width, std::int32_t decimals);
 
 // ExtendedText(FromReal6(r), width, decimals): the report's form of a value.
-std::string RealText(Real6 r, std::int32_t width, std::int32_t decimals);
+TextLine RealText(Real6 r, std::int32_t width, std::int32_t decimals);
 
 // The value files' 23-character form: 15e-12 -> " 1.50000000000000E-0011".
-std::string ScientificText(Extended x);
+TextLine ScientificText(Extended x);
 
 // The same four forms appended to a line under construction, character for character the texts
 // above, for the report and the value files, which build each line in one TextLine.

@@ -16,7 +16,7 @@ constexpr int kLargestField = 255;
 //   1                    -> 81 00 00 00 00 00
 //   (2 - 2^-63) x 2^-129 -> 2^-128, the smallest Real6 (the rounding lifts it into range)
 //   (2 - 2^-63) x 2^126  -> overflow: it rounds to 2^127
-Real6 RoundToReal6(const ExtendedBits& bits) {
+inline Real6 RoundToReal6(ExtendedBits bits) {
   // Stage 1: decode. Infinity and NaN share the all-ones exponent field; neither has a six-byte
   // form, and both are refused as an overflow.
   if (bits.exponent == ExtendedBits::kExponentMask) {

@@ -1,14 +1,10 @@
 #pragma once
 
 #include <array>
-#include <bit>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 
 namespace corvanel {
-
-static_assert(std::endian::native == std::endian::little,
-              "Real6 reads its six bytes as one little-endian word");
 
 // The six-byte real through which every reported value passes: a 40-bit significand with an
 // implicit leading 1, an exponent biased by 129, no infinity, NaN or denormal.
@@ -17,42 +13,40 @@ static_assert(std::endian::native == std::endian::little,
 //   bytes 2-5  little-endian word: bits 0-30 fraction bits 8-38, bit 31 the sign
 // value = (-1)^sign (1 + fraction / 2^39) 2^(e - 129). Examples: 1 is 81 00 00 00 00 00,
 // 15 is 84 00 00 00 00 70, -0.5 is 80 00 00 00 00 80.
-struct Real6 {
+class Real6 {
+ public:
   static constexpr int kBias = 129;
   static constexpr int kFractionBits = 39;
   static constexpr std::uint64_t kFractionMask = (std::uint64_t{1} << kFractionBits) - 1;
   static constexpr std::uint64_t kSignBit = std::uint64_t{1} << 47;
 
-  std::array<std::uint8_t, 6> bytes{};
-
-  // Read as one little-endian 48-bit word, the bytes hold the exponent in bits 0-7, the fraction
-  // in bits 8-46 and the sign in bit 47. Each accessor is then one load and a shift, and a Real6
-  // is assembled in a register and stored at once, so a load that follows can take it over
-  // instead of waiting for six byte stores.
+  // The six bytes are held as the low 48 bits of one word, read little-endian: the exponent in
+  // bits 0-7, the fraction in bits 8-46 and the sign in bit 47. A Real6 then travels in a register
+  // and each accessor is a shift; held as six bytes, it would be stored a byte at a time and read
+  // back in one load that has to wait for all six stores to reach the cache.
   static Real6 FromFields(bool negative, std::uint8_t exponent, std::uint64_t fraction) {
-    const std::uint64_t word =
-        (negative ? kSignBit : 0) | (fraction & kFractionMask) << 8 | exponent;
     Real6 r;
-    std::memcpy(r.bytes.data(), &word, r.bytes.size());
+    r.word_ = (negative ? kSignBit : 0) | (fraction & kFractionMask) << 8 | exponent;
     return r;
   }
 
-  std::uint8_t Exponent() const { return bytes[0]; }
-  bool Negative() const { return (Word() & kSignBit) != 0; }
-  std::uint64_t Fraction() const { return Word() >> 8 & kFractionMask; }
+  std::uint8_t Exponent() const { return static_cast<std::uint8_t>(word_); }
+  bool Negative() const { return (word_ & kSignBit) != 0; }
+  std::uint64_t Fraction() const { return word_ >> 8 & kFractionMask; }
+
+  // Bytes 0 to 5 as the layout above gives them.
+  std::array<std::uint8_t, 6> Bytes() const {
+    std::array<std::uint8_t, 6> bytes;
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
+      bytes[i] = static_cast<std::uint8_t>(word_ >> (8 * i));
+    }
+    return bytes;
+  }
 
   friend bool operator==(const Real6&, const Real6&) = default;
 
  private:
-  // Read as four bytes and two: GCC takes those from the register a Real6 travels in, where six
-  // bytes in one go become six byte loads.
-  std::uint64_t Word() const {
-    std::uint32_t low;
-    std::uint16_t high;
-    std::memcpy(&low, bytes.data(), sizeof low);
-    std::memcpy(&high, bytes.data() + sizeof low, sizeof high);
-    return low | std::uint64_t{high} << 32;
-  }
+  std::uint64_t word_ = 0;
 };
 
 }  // namespace corvanel

@@ -13,6 +13,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "extended.h"
 #include "hard_operands.h"
@@ -30,7 +31,7 @@ class Digest {
   void Word(std::uint64_t w, int bytes = 8) {
     for (int i = 0; i < bytes; ++i) Byte(static_cast<std::uint8_t>(w >> (8 * i)));
   }
-  void Text(const std::string& text) {
+  void Text(std::string_view text) {
     Word(text.size(), 2);
     for (const char c : text) Byte(static_cast<std::uint8_t>(c));
   }
@@ -147,16 +148,16 @@ int main(int argc, char** argv) {
   const std::uint64_t texts = count / 10;
   Replay("ToReal6", texts, 10, [](Draw& d, Digest& out) {
     const Real6 r = ToReal6(Of(d.StoreOperand().x));
-    for (const std::uint8_t byte : r.bytes) out.Byte(byte);
-    out.Text(RealText(r, 18, 10));
+    for (const std::uint8_t byte : r.Bytes()) out.Byte(byte);
+    out.Text(RealText(r, 18, 10).View());
   });
   Replay("ScientificText", texts, 11, [](Draw& d, Digest& out) {
     ExtendedBits b = d.Finite();
     if (d.OneIn(8)) b = {d.Coin(), 0, 0};
     const int width = d.Range(0, 40);
     const int decimals = d.Range(-1, 30);  // -1: the scientific form of that width
-    out.Text(ScientificText(Of(b)));
-    out.Text(ExtendedText(Of(b), width, decimals));
+    out.Text(ScientificText(Of(b)).View());
+    out.Text(ExtendedText(Of(b), width, decimals).View());
   });
   Replay("ParseReal", texts, 12, [](Draw& d, Digest& out) {
     const std::string text = NumberText(d);

@@ -55,7 +55,7 @@ class ReportForm : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(ReportForm, ShowsTheSixByteValue) {
   const FieldCase& c = GetParam();
-  EXPECT_EQ(RealText(ToReal6(c.value), c.width, c.decimals), c.text);
+  EXPECT_EQ(RealText(ToReal6(c.value), c.width, c.decimals).View(), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,7 +102,7 @@ class ScientificForm : public testing::TestWithParam<FormCase> {};
 
 TEST_P(ScientificForm, HasFifteenDigitsAndFourExponentDigits) {
   const FormCase& c = GetParam();
-  EXPECT_EQ(ScientificText(c.value), c.text);
+  EXPECT_EQ(ScientificText(c.value).View(), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -145,7 +145,7 @@ class OtherWidths : public testing::TestWithParam<FieldCase> {};
 
 TEST_P(OtherWidths, LaysOutTheText) {
   const FieldCase& c = GetParam();
-  EXPECT_EQ(ExtendedText(c.value, c.width, c.decimals), c.text);
+  EXPECT_EQ(ExtendedText(c.value, c.width, c.decimals).View(), c.text);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -536,7 +536,7 @@ TEST(FormatSweep, ScientificTextOfEveryDoubleExponent) {
                                        : Round80(Nat(fraction | std::uint64_t{1} << 52),
                                                  static_cast<int>(field) - 1075, false);
       SCOPED_TRACE(testing::Message() << "double bits 0x" << std::hex << bits);
-      EXPECT_EQ(ScientificText(Extended(d)), TextModel(negative, model, 23, -1));
+      EXPECT_EQ(ScientificText(Extended(d)).View(), TextModel(negative, model, 23, -1));
       if (HasFailure()) return;
     }
   }
@@ -560,9 +560,9 @@ TEST(FormatSweep, RealTextOfEveryReal6Exponent) {
       SCOPED_TRACE(testing::Message()
                    << "Real6 exponent " << exponent << " fraction 0x" << std::hex << fraction
                    << std::dec << ", width " << width << ", decimals " << places);
-      EXPECT_EQ(RealText(r, 18, 10), TextModel(negative, model, 18, 10));
-      EXPECT_EQ(RealText(r, 14, 10), TextModel(negative, model, 14, 10));
-      EXPECT_EQ(RealText(r, width, places), TextModel(negative, model, width, places));
+      EXPECT_EQ(RealText(r, 18, 10).View(), TextModel(negative, model, 18, 10));
+      EXPECT_EQ(RealText(r, 14, 10).View(), TextModel(negative, model, 14, 10));
+      EXPECT_EQ(RealText(r, width, places).View(), TextModel(negative, model, width, places));
       if (HasFailure()) return;
     }
   }

@@ -19,7 +19,7 @@ Extended Bits80(bool negative, int exponent, std::uint64_t significand) {
 
 std::string Hex(const Real6& r) {
   std::string text;
-  for (std::uint8_t byte : r.bytes) {
+  for (std::uint8_t byte : r.Bytes()) {
     char pair[4];
     std::snprintf(pair, sizeof pair, "%02X ", byte);
     text += pair;

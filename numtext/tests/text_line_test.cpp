@@ -32,7 +32,7 @@ TEST_F(InPlaceForms, MatchTheStringFormsForEveryStoredDouble) {
     TextLine scientific;
     scientific.Append("Cb ");
     AppendScientificText(scientific, v);
-    ASSERT_EQ(scientific.View(), "Cb " + ScientificText(Extended(v)));
+    ASSERT_EQ(scientific.View(), "Cb " + std::string(ScientificText(Extended(v)).View()));
 
     bool overflowViaExtended = false, overflowViaDouble = false;
     Real6 viaExtended, viaDouble;
@@ -53,7 +53,7 @@ TEST_F(InPlaceForms, MatchTheStringFormsForEveryStoredDouble) {
     TextLine report;
     AppendRealText(report, viaDouble, 18, 10);
     report.Append(" pF");
-    ASSERT_EQ(report.View(), RealText(viaDouble, 18, 10) + " pF");
+    ASSERT_EQ(report.View(), std::string(RealText(viaDouble, 18, 10).View()) + " pF");
   }
 }
 
@@ -73,7 +73,7 @@ TEST_F(InPlaceForms, IntegersAndOtherWidths) {
     for (const std::int32_t decimals : {-1, 0, 10, 216, INT32_MAX, INT32_MIN}) {
       TextLine line;
       AppendExtendedText(line, x, width, decimals);
-      EXPECT_EQ(line.View(), ExtendedText(x, width, decimals)) << width << ", " << decimals;
+      EXPECT_EQ(line.View(), ExtendedText(x, width, decimals).View()) << width << ", " << decimals;
     }
   }
 }
