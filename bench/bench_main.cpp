@@ -88,6 +88,12 @@ int main(int argc, char** argv) {
     std::printf("  %-21s %6.2f of the 2 us budget per run (target < 1)  %s\n", "BM_DesignRun",
                 run / 2000, run < 2000 ? "met" : "MISSED");
   }
+  // The same run writing its files into memory: the file calls' own cost, for comparison.
+  if (const double run = reporter.Time("BM_DesignRunMemoryFiles"); run > 0) {
+    Heading(printed);
+    std::printf("  %-21s %6.2f of the 2 us budget per run (no target)\n", "...MemoryFiles",
+                run / 2000);
+  }
   // A missed target is a finding to read in the table above, not a failure of the program.
   return 0;
 }

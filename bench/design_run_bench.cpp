@@ -1,5 +1,6 @@
 // One whole design run as the button starts it, minus the window and the disk: eight texts
-// parsed, both stages computed, 21 lines formatted and both value files written into memory.
+// parsed, both stages computed, 21 lines formatted and both value files formatted and written,
+// either through calls that end at once or into memory.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 
 #include "design_run.h"
 #include "memory_file_calls.h"
+#include "null_file_calls.h"
 
 namespace corvanel::bench {
 namespace {
@@ -28,42 +30,52 @@ FieldReader StartFields() {
   return [](Field field) { return StartTexts()[static_cast<std::size_t>(field)]; };
 }
 
-// Keeps the lines of the latest run; the strings are assigned over, so after the first run their
-// buffers are reused and the sink itself allocates nothing.
-struct ReportLines {
-  std::vector<std::string> lines;
+// Takes each line as the run hands it over and keeps only its count and length: what a caller
+// then does with the line (the window's memo, the companion's output) is not the run's work.
+struct LineTally {
   std::size_t count = 0;
+  std::size_t characters = 0;
 
-  void Start() { count = 0; }
   LineSink Sink() {
     return [this](std::string_view line) {
-      if (count < lines.size()) {
-        lines[count].assign(line);
-      } else {
-        lines.emplace_back(line);
-      }
       ++count;
+      characters += line.size();
     };
   }
 };
 
-void BM_DesignRun(benchmark::State& state) {
-  MemoryFileCalls files;
-  ReportLines report;
+void RunDesigns(benchmark::State& state, FileCalls& files) {
+  LineTally report;
   const FieldReader field = StartFields();
   const LineSink show = report.Sink();
   for (auto _ : state) {
-    report.Start();
+    report.count = 0;
     DesignRun(field, show, files);
     if (report.count != kReportLines) {
       state.SkipWithError("a design run did not end with its 21 lines");
       break;
     }
+    benchmark::DoNotOptimize(report.characters);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
 }
+
+// Without file I/O: the file calls all succeed at once and keep nothing, as if no value file
+// existed yet, so the run formats both files and takes every step of writing them.
+void BM_DesignRun(benchmark::State& state) {
+  NullFileCalls files;
+  RunDesigns(state, files);
+}
 BENCHMARK(BM_DesignRun);
+
+// The files kept in memory: from the second run on they exist, so each run also probes an old
+// file and carries its mode over, as a user's second click does.
+void BM_DesignRunMemoryFiles(benchmark::State& state) {
+  MemoryFileCalls files;
+  RunDesigns(state, files);
+}
+BENCHMARK(BM_DesignRunMemoryFiles);
 
 }  // namespace
 
@@ -72,26 +84,24 @@ BENCHMARK(BM_DesignRun);
 bool CheckDesignRun() {
   static_assert(static_cast<int>(Field::Ca) == 7, "StartTexts follows the order of Field");
   MemoryFileCalls files;
-  ReportLines report;
+  std::vector<std::string> lines;
   for (int run = 0; run < 2; ++run) {  // the second run replaces existing files
-    report.Start();
-    DesignRun(StartFields(), report.Sink(), files);
+    lines.clear();
+    DesignRun(StartFields(), [&lines](std::string_view line) { lines.emplace_back(line); }, files);
   }
-  bool ok = report.count == kReportLines && files.FileCount() == 2;
+  bool ok = lines.size() == kReportLines && files.FileCount() == 2;
   const std::string saved = "Values saved in file ";
-  for (std::size_t i = 0; ok && i < report.count; ++i) {
-    const std::string& line = report.lines[i];
+  for (std::size_t i = 0; ok && i < lines.size(); ++i) {
+    const std::string& line = lines[i];
     if (line.rfind(saved, 0) != 0) continue;
     const std::string* content = files.Content(line.substr(saved.size()));
     ok = content != nullptr && content->size() > 2 &&
          content->compare(content->size() - 2, 2, "\r\n") == 0;
   }
-  ok = ok && report.lines[kReportLines - 1].rfind(saved, 0) == 0;
+  ok = ok && lines.back().rfind(saved, 0) == 0;
   if (!ok) {
     std::fprintf(stderr, "the design run did not give 21 lines and two value files:\n");
-    for (std::size_t i = 0; i < report.count; ++i) {
-      std::fprintf(stderr, "  %s\n", report.lines[i].c_str());
-    }
+    for (const std::string& line : lines) std::fprintf(stderr, "  %s\n", line.c_str());
   }
   return ok;
 }

@@ -34,12 +34,12 @@ void WriteValueLine(BlockWriter& writer, const ValueRow& row) {
 }  // namespace
 
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
-                    const std::vector<ValueRow>& rows, const LineSink& show) {
+                    std::span<const ValueRow> rows, const LineSink& show) {
   WriteValueFile(prefix, multiplierTexts, rows, show, SystemFileCalls());
 }
 
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
-                    const std::vector<ValueRow>& rows, const LineSink& show, FileCalls& calls) {
+                    std::span<const ValueRow> rows, const LineSink& show, FileCalls& calls) {
   const ValueFileName name = NameValueFile(prefix, multiplierTexts);
   // The kernel would read the name only up to a NUL and write some other file.
   if (name.path.find('\0') != std::string::npos) throw FileError(EINVAL);

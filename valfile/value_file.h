@@ -4,10 +4,10 @@
 // each value the 23-character scientific form of the stored double.
 
 #include <array>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "normalized_network.h"
 #include "physical_design.h"
@@ -18,12 +18,12 @@ namespace corvanel {
 class FileCalls;  // file_calls.h
 
 struct ValueRow {
-  std::string label;  // "C1 ", "Lb1 ", "k12" ...
+  std::string_view label;  // "C1 ", "Lb1 ", "k12" ...: the caller keeps the characters
   double value = 0;
 };
 
-std::vector<ValueRow> NormalizedRows(const NormalizedNetwork& network);
-std::vector<ValueRow> PhysicalRows(const PhysicalDesign& design);
+std::array<ValueRow, 6> NormalizedRows(const NormalizedNetwork& network);
+std::array<ValueRow, 9> PhysicalRows(const PhysicalDesign& design);
 
 // A value file that could not be created, written or closed; code is the errno of the failed call.
 class ValueFileError : public std::runtime_error {
@@ -41,10 +41,10 @@ class ValueFileError : public std::runtime_error {
 // file is then as it was, unless the failure came after the rename, in flushing the directory,
 // when the file already holds the whole new content but may not survive a power cut.
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
-                    const std::vector<ValueRow>& rows, const LineSink& show);
+                    std::span<const ValueRow> rows, const LineSink& show);
 
 // The same through the given file calls, which a test replaces to make any one of them fail.
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
-                    const std::vector<ValueRow>& rows, const LineSink& show, FileCalls& calls);
+                    std::span<const ValueRow> rows, const LineSink& show, FileCalls& calls);
 
 }  // namespace corvanel

@@ -25,6 +25,11 @@ const std::array<std::string, 3> kDefaultTexts = {"1", "2", "3"};
 
 class Replacing : public ScratchDirectoryTest {};
 
+template <std::size_t N>
+std::vector<ValueRow> RowsOf(const std::array<ValueRow, N>& rows) {
+  return {rows.begin(), rows.end()};
+}
+
 struct ExampleCase {
   std::string name;
   friend void PrintTo(const ExampleCase& c, std::ostream* os) { *os << c.name; }
@@ -56,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(ValueFile, WorkedExample,
                          ::testing::Values(ExampleCase{"Normalized",
                                                        "dccn",
                                                        [] {
-                                                         return NormalizedRows(ExampleNetwork());
+                                                         return RowsOf(
+                                                             NormalizedRows(ExampleNetwork()));
                                                        },
                                                        ExampleNormalizedFile,
                                                        168,
@@ -64,7 +70,7 @@ INSTANTIATE_TEST_SUITE_P(ValueFile, WorkedExample,
                                                        "dccn123.val"},
                                            ExampleCase{"Physical",
                                                        "dcc",
-                                                       [] { return PhysicalRows(ExampleDesign()); },
+                                                       [] { return RowsOf(PhysicalRows(ExampleDesign())); },
                                                        ExamplePhysicalFile,
                                                        254,
                                                        {128, 126},
@@ -73,7 +79,10 @@ INSTANTIATE_TEST_SUITE_P(ValueFile, WorkedExample,
 
 // A row whose line is exactly `length` bytes: the label fills what the 23-character value and
 // CR LF leave.
-ValueRow RowOfLength(std::size_t length) { return {std::string(length - 25, 'x'), 0}; }
+ValueRow RowOfLength(std::size_t length) {
+  static const std::string label(300, 'x');
+  return {std::string_view(label).substr(0, length - 25), 0};
+}
 
 struct BlockCase {
   std::string name;

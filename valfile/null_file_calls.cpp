@@ -5,7 +5,7 @@
 #include <cerrno>
 #include <cstring>
 
-namespace corvanel::cli {
+namespace corvanel {
 namespace {
 
 // Never a descriptor of this process: none of these calls reaches the system.
@@ -39,4 +39,4 @@ int NullFileCalls::Close(int /*fd*/) { return 0; }
 int NullFileCalls::Rename(const char* /*from*/, const char* /*to*/) { return 0; }
 int NullFileCalls::Unlink(const char* /*path*/) { return 0; }
 
-}  // namespace corvanel::cli
+}  // namespace corvanel

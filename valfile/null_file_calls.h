@@ -2,7 +2,7 @@
 
 #include "file_calls.h"
 
-namespace corvanel::cli {
+namespace corvanel {
 
 // File calls that touch no disk and all succeed, as if the working directory held no value file
 // yet: the design run goes through its file steps and reports them, and nothing is written.
@@ -18,4 +18,4 @@ class NullFileCalls final : public FileCalls {
   int Unlink(const char* path) override;
 };
 
-}  // namespace corvanel::cli
+}  // namespace corvanel
