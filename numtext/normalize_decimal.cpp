@@ -78,6 +78,37 @@ Magnitude ScaleUpByPow10(Magnitude x, std::int32_t n) {
   return x;
 }
 
+// The 80-bit quotient of two normal values whose quotient is normal: the significands' exact
+// quotient taken to 64 bits with its remainder, then rounded to nearest by comparing the remainder
+// with what is left to the divisor. The dividend is shifted so that the quotient's top bit is set:
+// by 63 places when x.s >= p.s (x.s / p.s in [1, 2)), by 64 otherwise (in [1/2, 1)). Either way
+// the high word of the shifted dividend lies below p.s, so the quotient fits 64 bits. That is the
+// division's own rounding, so the bits are the ones it gives. Two cases of the general rounding
+// never arise here:
+// - a tie, 2 r = p.s, would mean 2^(shift + 1) x.s = (2q + 1) p.s: p.s would hold at least 64
+//   factors of two;
+// - an all-ones quotient rounded up would need x.s / p.s above 2 - 2^-64 (or 1 - 2^-65), within
+//   half a unit of 2 p.s (or p.s) itself, which no other integer is.
+Magnitude Divide(Magnitude x, Magnitude p) {
+  const bool atLeast = x.significand >= p.significand;
+  const Wide dividend = Wide{x.significand} << (atLeast ? 63 : 64);
+  const auto quotient = static_cast<std::uint64_t>(dividend / p.significand);
+  const std::uint64_t remainder = static_cast<std::uint64_t>(dividend) - quotient * p.significand;
+  const int exponent = x.exponent - p.exponent - (atLeast ? 0 : 1);
+  return {quotient + (remainder > p.significand - remainder ? 1 : 0), exponent};
+}
+
+// ScaleByPow10(x, -n) for 0 < n < 5120, x normal and the result normal, step for step like
+// ScaleUpByPow10. Every power is at least 1, so each step's quotient lies between x and the final
+// result: all are normal, and each step is Divide.
+Magnitude ScaleDownByPow10(Magnitude x, std::int32_t n) {
+  const PowerMagnitudes& powers = Powers();
+  x = Divide(x, powers.low[static_cast<std::size_t>(n % 32)]);
+  if ((n / 32) % 16 != 0) x = Divide(x, powers.mid[static_cast<std::size_t>((n / 32) % 16)]);
+  if (n / 512 != 0) x = Divide(x, powers.high[static_cast<std::size_t>(n / 512)]);
+  return x;
+}
+
 // The 80-bit value of a magnitude, bit for bit the value it was read from: the normalized
 // significand of a denormal is shifted back down into the denormal encoding.
 Extended ExtendedOf(Magnitude m) {
@@ -91,17 +122,20 @@ Extended ExtendedOf(Magnitude m) {
 
 }  // namespace
 
-// The rounds of NormalizeDecimal. A normal value below 1 is scaled up by multiplications, which
-// are worked out in integers on the bits (ScaleUpByPow10); a value of 16 or more, or a denormal,
-// is scaled by ScaleByPow10 itself, on the 80-bit value. Either way every estimate is taken from
-// the binary exponent of the value it scales.
+// The rounds of NormalizeDecimal. A normal value is scaled in integers on the bits: up by
+// multiplications below 1 (ScaleUpByPow10), down by divisions from 16 on (ScaleDownByPow10). Only
+// a denormal is scaled by ScaleByPow10 itself, on the 80-bit value. Either way every estimate is
+// taken from the binary exponent of the value it scales, and a value of 16 or more scales to
+// about 1 or more, so it stays normal.
 DecimalMagnitude NormalizeMagnitude(Magnitude magnitude) {
   DecimalMagnitude result{magnitude, 0};
   for (;;) {
     const std::int32_t k = DecimalExponentEstimate(result.magnitude.exponent);
     if (k == 0) return result;  // zero, too, has the exponent 0
     result.exponent += k;
-    if (k < 0 && result.magnitude.exponent >= kSmallestNormalExponent) {
+    if (k > 0) {
+      result.magnitude = ScaleDownByPow10(result.magnitude, k);
+    } else if (result.magnitude.exponent >= kSmallestNormalExponent) {
       result.magnitude = ScaleUpByPow10(result.magnitude, -k);
     } else {
       result.magnitude = Magnitude::Of(ScaleByPow10(ExtendedOf(result.magnitude), -k).Bits());

@@ -247,6 +247,38 @@ TEST(IntText, WritesTheShortestForm) {
   }
 }
 
+// The text forms scale on the bits, in integers; NormalizeDecimal scales the 80-bit value with
+// the arithmetic itself. Both must give the same bits over the whole range: exact powers of ten
+// and their neighbours (exact quotients, and remainders next to them), then seeded values of
+// every exponent, with dense and with sparse significands.
+TEST(NormalizeMagnitude, GivesTheBitsOfNormalizeDecimal) {
+  const auto expectSame = [](Extended x) {
+    const ExtendedBits bits = x.Bits();
+    const Decimal unit = NormalizeDecimal(x);
+    const DecimalMagnitude integers = NormalizeMagnitude(Magnitude::Of(bits));
+    const Magnitude expected = Magnitude::Of(unit.scaled.Bits());
+    ASSERT_EQ(integers.exponent, unit.exponent);
+    ASSERT_EQ(integers.magnitude.significand, expected.significand);
+    ASSERT_EQ(integers.magnitude.exponent, expected.exponent);
+  };
+  for (int k = -4931; k <= 4931; ++k) {
+    const ExtendedBits power = ScaleByPow10(Extended(1), k).Bits();
+    SCOPED_TRACE(testing::Message() << "10^" << k);
+    for (const std::uint64_t s : {power.significand - 1, power.significand, power.significand + 1}) {
+      if ((s >> 63) == 0) continue;
+      expectSame(Extended::FromBits({false, power.exponent, s}));
+    }
+  }
+  std::mt19937_64 random(20261222);
+  for (int i = 0; i < 300000; ++i) {
+    const auto exponent = static_cast<std::uint16_t>(1 + random() % 0x7FFE);
+    std::uint64_t significand = kOne | random();
+    if (i % 2 == 0) significand = kOne | (random() & 0xFF) << (random() % 56);
+    SCOPED_TRACE(testing::Message() << std::hex << exponent << " " << significand);
+    expectSame(Extended::FromBits({false, exponent, significand}));
+  }
+}
+
 // An exact model of the formatting algorithm in unsigned big integers. Each 80-bit rounding the
 // algorithm names is redone from the exact product or quotient, and the powers of ten are
 // recomputed from exact integers, so the model shares the steps with the library but none of
