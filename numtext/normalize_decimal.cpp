@@ -66,18 +66,6 @@ Magnitude Multiply(Magnitude x, Magnitude p) {
   return {high, exponent};
 }
 
-// ScaleByPow10(x, n) for 0 < n < 5120 and normal x, step for step: the same table entries in the
-// same order, each product rounded on its own. Every power is at least 1, so each step's product
-// lies between x and the final result; with x normal and that result below 20 (what
-// NormalizeMagnitude scales to), no step leaves the normal range, and each is Multiply.
-Magnitude ScaleUpByPow10(Magnitude x, std::int32_t n) {
-  const PowerMagnitudes& powers = Powers();
-  x = Multiply(x, powers.low[static_cast<std::size_t>(n % 32)]);
-  if ((n / 32) % 16 != 0) x = Multiply(x, powers.mid[static_cast<std::size_t>((n / 32) % 16)]);
-  if (n / 512 != 0) x = Multiply(x, powers.high[static_cast<std::size_t>(n / 512)]);
-  return x;
-}
-
 // The 80-bit quotient of two normal values whose quotient is normal: the significands' exact
 // quotient taken to 64 bits with its remainder, then rounded to nearest by comparing the remainder
 // with what is left to the divisor. The dividend is shifted so that the quotient's top bit is set:
@@ -98,14 +86,20 @@ Magnitude Divide(Magnitude x, Magnitude p) {
   return {quotient + (remainder > p.significand - remainder ? 1 : 0), exponent};
 }
 
-// ScaleByPow10(x, -n) for 0 < n < 5120, x normal and the result normal, step for step like
-// ScaleUpByPow10. Every power is at least 1, so each step's quotient lies between x and the final
-// result: all are normal, and each step is Divide.
-Magnitude ScaleDownByPow10(Magnitude x, std::int32_t n) {
+// ScaleByPow10(x, n) for 0 < |n| < 5120 and normal x, step for step: the same table entries in
+// the same order, each product (n > 0) or quotient (n < 0) rounded on its own. Every power is at
+// least 1, so each step's result lies between x and the final result; with x normal and that
+// result between about 1 and 20 (what NormalizeMagnitude scales to), no step leaves the normal
+// range, and each is Multiply or Divide.
+Magnitude ScaleOnBits(Magnitude x, std::int32_t n) {
   const PowerMagnitudes& powers = Powers();
-  x = Divide(x, powers.low[static_cast<std::size_t>(n % 32)]);
-  if ((n / 32) % 16 != 0) x = Divide(x, powers.mid[static_cast<std::size_t>((n / 32) % 16)]);
-  if (n / 512 != 0) x = Divide(x, powers.high[static_cast<std::size_t>(n / 512)]);
+  const auto step = [n](Magnitude value, Magnitude power) {
+    return n > 0 ? Multiply(value, power) : Divide(value, power);
+  };
+  const std::int32_t p = n > 0 ? n : -n;
+  x = step(x, powers.low[static_cast<std::size_t>(p % 32)]);
+  if ((p / 32) % 16 != 0) x = step(x, powers.mid[static_cast<std::size_t>((p / 32) % 16)]);
+  if (p / 512 != 0) x = step(x, powers.high[static_cast<std::size_t>(p / 512)]);
   return x;
 }
 
@@ -122,9 +116,9 @@ Extended ExtendedOf(Magnitude m) {
 
 }  // namespace
 
-// The rounds of NormalizeDecimal. A normal value is scaled in integers on the bits: up by
-// multiplications below 1 (ScaleUpByPow10), down by divisions from 16 on (ScaleDownByPow10). Only
-// a denormal is scaled by ScaleByPow10 itself, on the 80-bit value. Either way every estimate is
+// The rounds of NormalizeDecimal. A normal value is scaled in integers on the bits (ScaleOnBits):
+// up by multiplications below 1, down by divisions from 16 on. Only a denormal is scaled by
+// ScaleByPow10 itself, on the 80-bit value. Either way every estimate is
 // taken from the binary exponent of the value it scales, and a value of 16 or more scales to
 // about 1 or more, so it stays normal.
 DecimalMagnitude NormalizeMagnitude(Magnitude magnitude) {
@@ -133,10 +127,8 @@ DecimalMagnitude NormalizeMagnitude(Magnitude magnitude) {
     const std::int32_t k = DecimalExponentEstimate(result.magnitude.exponent);
     if (k == 0) return result;  // zero, too, has the exponent 0
     result.exponent += k;
-    if (k > 0) {
-      result.magnitude = ScaleDownByPow10(result.magnitude, k);
-    } else if (result.magnitude.exponent >= kSmallestNormalExponent) {
-      result.magnitude = ScaleUpByPow10(result.magnitude, -k);
+    if (result.magnitude.exponent >= kSmallestNormalExponent) {
+      result.magnitude = ScaleOnBits(result.magnitude, -k);
     } else {
       result.magnitude = Magnitude::Of(ScaleByPow10(ExtendedOf(result.magnitude), -k).Bits());
     }
