@@ -87,7 +87,8 @@ bool CheckDesignRun() {
   std::vector<std::string> lines;
   for (int run = 0; run < 2; ++run) {  // the second run replaces existing files
     lines.clear();
-    DesignRun(StartFields(), [&lines](std::string_view line) { lines.emplace_back(line); }, files);
+    DesignRun(
+        StartFields(), [&lines](std::string_view line) { lines.emplace_back(line); }, files);
   }
   bool ok = lines.size() == kReportLines && files.FileCount() == 2;
   const std::string saved = "Values saved in file ";

@@ -264,7 +264,8 @@ TEST(NormalizeMagnitude, GivesTheBitsOfNormalizeDecimal) {
   for (int k = -4931; k <= 4931; ++k) {
     const ExtendedBits power = ScaleByPow10(Extended(1), k).Bits();
     SCOPED_TRACE(testing::Message() << "10^" << k);
-    for (const std::uint64_t s : {power.significand - 1, power.significand, power.significand + 1}) {
+    for (const std::uint64_t s :
+         {power.significand - 1, power.significand, power.significand + 1}) {
       if ((s >> 63) == 0) continue;
       expectSame(Extended::FromBits({false, power.exponent, s}));
     }

@@ -57,25 +57,23 @@ TEST_P(WorkedExample, WritesTheExactBytesInBlocksOf128AndReportsTheName) {
   EXPECT_EQ(shown, std::vector<std::string>{"Values saved in file " + c.fileName});
 }
 
-INSTANTIATE_TEST_SUITE_P(ValueFile, WorkedExample,
-                         ::testing::Values(ExampleCase{"Normalized",
-                                                       "dccn",
-                                                       [] {
-                                                         return RowsOf(
-                                                             NormalizedRows(ExampleNetwork()));
-                                                       },
-                                                       ExampleNormalizedFile,
-                                                       168,
-                                                       {128, 40},
-                                                       "dccn123.val"},
-                                           ExampleCase{"Physical",
-                                                       "dcc",
-                                                       [] { return RowsOf(PhysicalRows(ExampleDesign())); },
-                                                       ExamplePhysicalFile,
-                                                       254,
-                                                       {128, 126},
-                                                       "dcc123.val"}),
-                         [](const auto& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(
+    ValueFile, WorkedExample,
+    ::testing::Values(ExampleCase{"Normalized",
+                                  "dccn",
+                                  [] { return RowsOf(NormalizedRows(ExampleNetwork())); },
+                                  ExampleNormalizedFile,
+                                  168,
+                                  {128, 40},
+                                  "dccn123.val"},
+                      ExampleCase{"Physical",
+                                  "dcc",
+                                  [] { return RowsOf(PhysicalRows(ExampleDesign())); },
+                                  ExamplePhysicalFile,
+                                  254,
+                                  {128, 126},
+                                  "dcc123.val"}),
+    [](const auto& info) { return info.param.name; });
 
 // A row whose line is exactly `length` bytes: the label fills what the 23-character value and
 // CR LF leave.
