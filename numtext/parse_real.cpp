@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <limits>
 
 #include "number_text.h"
 
@@ -25,6 +26,33 @@ struct Exponent {
     const auto d = static_cast<std::uint64_t>(digit);
     magnitude = magnitude > (cap - d) / 10 ? cap : magnitude * 10 + d;
   }
+};
+
+// The mantissa's digits, each one rounded multiplication by ten and one rounded addition, as
+// m = m x 10 + d in 80 bits. Both are exact while the result stays below 2^63, within the 64-bit
+// significand, so up to there the digits are gathered in an integer, which gives the same value
+// without a trip through the 80-bit unit per digit; from there on the 80-bit steps take over,
+// from the same exact value. A typed number needs 19 digits to get that far.
+class Mantissa {
+ public:
+  void Append(int digit) {
+    constexpr std::uint64_t kLargestExact = std::numeric_limits<std::int64_t>::max();
+    const auto d = static_cast<std::uint64_t>(digit);
+    if (!wide_ && whole_ <= (kLargestExact - d) / 10) {
+      whole_ = whole_ * 10 + d;
+      return;
+    }
+    if (!wide_) value_ = Extended(static_cast<std::int64_t>(whole_));
+    wide_ = true;
+    value_ = value_ * Extended(10) + Extended(digit);
+  }
+
+  Extended Value() const { return wide_ ? value_ : Extended(static_cast<std::int64_t>(whole_)); }
+
+ private:
+  std::uint64_t whole_ = 0;
+  bool wide_ = false;
+  Extended value_;
 };
 
 // Clamps a magnitude to the scales that ScaleByPow10 tells apart.
@@ -58,16 +86,14 @@ Extended ParseReal(std::string_view text) {
   }
   if (i == text.size()) return Extended();  // "-" alone is +0, unlike "-0"
 
-  // Mantissa: every digit is one rounded multiplication and one rounded addition, so up to 19
-  // digits the value is exact. The point is only counted, never applied here.
-  const Extended ten(10);
-  Extended m;
+  // The point is only counted, never applied here.
+  Mantissa m;
   std::uint64_t f = 0;
   bool seenPoint = false;
   for (; i < text.size(); ++i) {
     const char c = text[i];
     if (const int digit = DecimalDigit(c); digit >= 0) {
-      m = m * ten + Extended(digit);
+      m.Append(digit);
       if (seenPoint) ++f;
     } else if (c == '.' && !seenPoint) {
       seenPoint = true;
@@ -79,18 +105,19 @@ Extended ParseReal(std::string_view text) {
   Exponent x{.cap = f + kBeyondRange};
   bool negativeExponent = false;
   if (i < text.size()) {
-    if (text[i] != 'E' && text[i] != 'e') return m;  // any other character, or a second point
+    // Any other character, or a second point, ends the scan with the mantissa.
+    if (text[i] != 'E' && text[i] != 'e') return m.Value();
     ++i;
     if (i < text.size() && (text[i] == '-' || text[i] == '+')) {
       negativeExponent = text[i] == '-';
       ++i;
     }
-    if (i == text.size() || DecimalDigit(text[i]) < 0) return m;  // "1.5e", "1e+", "1ex"
+    if (i == text.size() || DecimalDigit(text[i]) < 0) return m.Value();  // "1.5e", "1e+", "1ex"
     for (; i < text.size() && DecimalDigit(text[i]) >= 0; ++i) x.Append(DecimalDigit(text[i]));
-    if (i < text.size()) return m;  // anything behind the exponent's digits
+    if (i < text.size()) return m.Value();  // anything behind the exponent's digits
   }
 
-  const Extended scaled = ScaleByPow10(m, DecimalScale(x.magnitude, negativeExponent, f));
+  const Extended scaled = ScaleByPow10(m.Value(), DecimalScale(x.magnitude, negativeExponent, f));
   return negative ? -scaled : scaled;
 }
 

@@ -134,6 +134,13 @@ const std::vector<ScanCase> kScans = {
     {"99999999999", 999999999, Int(99999999999)},
     {"00000000000000000001", 1, Int(1)},
 
+    // Around 2^63, where the digits pass from an integer to the 80-bit steps: the twentieth digit
+    // of (2^63 - 1) x 10 + 5 = 5 x 2^64 - 5 rounds twice, at the product (up to 5 x 2^64 - 8) and
+    // at the sum (up to 5 x 2^64), where one rounding of the whole would give 5 x 2^64 - 8.
+    {"9223372036854775807", 922337203, Int(9223372036854775807)},
+    {"9223372036854775808", 922337203, Field(0x403E, 0x8000000000000000)},
+    {"92233720368547758075", 922337203, Field(0x4041, 0xA000000000000000)},
+
     // 2^64 - 1 still fits the significand; past it each step of the mantissa rounds, ties to
     // even: 2^64 + 1 falls back to 2^64, 2^64 + 3 goes up to 2^64 + 4.
     {"18446744073709551615", 1844674407, Field(0x403E, 0xFFFFFFFFFFFFFFFF)},
