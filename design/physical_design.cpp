@@ -35,10 +35,10 @@ constexpr ValueLine kTimeLine = {"Energy transfer time: ", &PhysicalDesign::T, 6
 // Label, number and unit built in the caller's TextLine, which every line of the stage reuses.
 void ShowValueLine(const LineSink& show, TextLine& line, const PhysicalDesign& design,
                    const ValueLine& value, std::int32_t width) {
-  const Extended shown = ScaleByPow10(Extended(design.*value.value), value.scale);
+  const Real6 shown = ToReal6Scaled(design.*value.value, value.scale);
   line.Clear();
   line.Append(value.label);
-  AppendRealText(line, ToReal6(shown), width, 10);
+  AppendRealText(line, shown, width, 10);
   line.Append(value.unit);
   show(line.View());
 }

@@ -60,6 +60,10 @@ Real6 ToReal6(Extended x);
 Real6 ToReal6(double v);      // ToReal6(Extended(v)), for a stored double
 Extended FromReal6(Real6 r);  // exact; exponent 0 gives +0
 
+// ToReal6(ScaleByPow10(Extended(v), n)) of a stored double, for 0 <= n < 32 (the report's display
+// scales), worked out on the bits: the same result without the trip through the 80-bit unit.
+Real6 ToReal6Scaled(double v, std::int32_t n);
+
 // x * 10^n, one rounding per table step; n >= 5120 gives +inf and n <= -5120 gives +0 whatever x
 // is; a step beyond the 80-bit range raises FloatingPointError (overflow).
 Extended ScaleByPow10(Extended x, std::int32_t n);

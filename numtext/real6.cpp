@@ -1,3 +1,7 @@
+#include <cmath>
+#include <stdexcept>
+
+#include "bit_scaling.h"
 #include "digit_field.h"
 #include "number_text.h"
 
@@ -53,6 +57,22 @@ Real6 ToReal6(Extended x) { return RoundToReal6(x.Bits()); }
 
 // The stored double's bits are those of its exact widening, read without the 80-bit unit.
 Real6 ToReal6(double v) { return RoundToReal6(WidenedBits(v)); }
+
+// A finite double lies between 2^-1074 and 2^1024 and an entry of the first table between 1 and
+// 10^31, so their product is far inside the normal 80-bit range and the 80-bit multiplication is
+// ScaleOnBits' single Multiply. Zero needs no product, and an infinity takes the unit's way,
+// where it meets the same overflow.
+Real6 ToReal6Scaled(double v, std::int32_t n) {
+  constexpr std::int32_t kTableSteps = 32;
+  if (n < 0 || n >= kTableSteps) throw std::out_of_range("display scale");
+  if (n == 0 || v == 0) return ToReal6(v);
+  if (!std::isfinite(v)) return ToReal6(ScaleByPow10(Extended(v), n));
+  const ExtendedBits bits = WidenedBits(v);
+  const Magnitude product = ScaleOnBits(Magnitude::Of(bits), n);
+  return RoundToReal6({bits.negative,
+                       static_cast<std::uint16_t>(product.exponent + ExtendedBits::kBias),
+                       product.significand});
+}
 
 // Exact: the 40-bit significand fits the 64-bit one, and every Real6 exponent lies well inside
 // the extended range.

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <ostream>
 #include <random>
 #include <string>
@@ -175,6 +178,41 @@ TEST(Real6Sweep, RoundsToTheNearestFortyBitValue) {
       }
     }
   }
+}
+
+// The report's scaled values are worked out on the bits; the unit's path must give the same
+// six bytes, or the same fault, for stored doubles of every exponent (denormals, zeros and
+// infinities among them) at every scale the call accepts. Values near 1e38 / 10^n reach the
+// overflow from both sides.
+TEST(Real6Scaled, GivesWhatTheUnitGivesForEveryScale) {
+  const auto outcome = [](const auto& convert) -> std::string {
+    try {
+      return Hex(convert());
+    } catch (const FloatingPointError& e) {
+      return e.what();
+    }
+  };
+  const auto expectSame = [&outcome](double v, std::int32_t n) {
+    ASSERT_EQ(outcome([&] { return ToReal6Scaled(v, n); }),
+              outcome([&] { return ToReal6(ScaleByPow10(Extended(v), n)); }))
+        << v << " x 10^" << n;
+  };
+  std::mt19937_64 random(20261222);
+  for (std::int32_t n = 0; n < 32; ++n) {
+    for (const double v :
+         {0.0, -0.0, 0x1p-1074, -0x1p-1022, 1.0, 1.7e38, 1e308,
+          std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity()}) {
+      expectSame(v, n);
+    }
+    const double edge = 1.7014118346046923e38 / std::pow(10.0, n);
+    for (int i = -64; i <= 64; ++i) expectSame(edge * (1 + i * 0x1p-44), n);
+    for (int i = 0; i < 5000; ++i) {
+      const double v = std::bit_cast<double>(random());
+      if (!std::isnan(v)) expectSame(v, n);
+    }
+  }
+  EXPECT_THROW(ToReal6Scaled(1, -1), std::out_of_range);
+  EXPECT_THROW(ToReal6Scaled(1, 32), std::out_of_range);
 }
 
 }  // namespace
