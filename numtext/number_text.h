@@ -13,6 +13,7 @@
 
 #include "extended.h"
 #include "real6.h"
+#include "short_copy.h"
 
 namespace corvanel {
 
@@ -32,7 +33,7 @@ class TextLine {
   static constexpr std::size_t kScratch = 24;
 
   void Append(std::string_view piece) {
-    std::memcpy(Extend(piece.size()), piece.data(), piece.size());
+    CopyShort(Extend(piece.size()), piece.data(), piece.size());
   }
   void Clear() { size_ = 0; }
   std::string_view View() const { return {chars_.data(), size_}; }

@@ -4,13 +4,14 @@
 #include <cerrno>
 
 #include "file_errors.h"
+#include "short_copy.h"
 
 namespace corvanel {
 
 void BlockWriter::Append(std::string_view bytes) {
   while (!bytes.empty()) {
     const std::size_t taken = std::min(bytes.size(), kBlockSize - fill_);
-    std::copy_n(bytes.data(), taken, buffer_.data() + fill_);
+    CopyShort(buffer_.data() + fill_, bytes.data(), taken);
     fill_ += taken;
     bytes.remove_prefix(taken);
     if (fill_ == kBlockSize) {
