@@ -36,6 +36,11 @@ class TextLine {
     CopyShort(Extend(piece.size()), piece.data(), piece.size());
   }
   void Clear() { size_ = 0; }
+  // Drops the first count characters (at most all of them); the rest moves to the front.
+  void RemovePrefix(std::size_t count) {
+    std::memmove(chars_.data(), chars_.data() + count, size_ - count);
+    size_ -= count;
+  }
   std::string_view View() const { return {chars_.data(), size_}; }
 
   // Lengthens the line by count characters and gives where they start.

@@ -4,27 +4,32 @@
 #include <cerrno>
 
 #include "file_errors.h"
-#include "short_copy.h"
 
 namespace corvanel {
 
 void BlockWriter::Append(std::string_view bytes) {
   while (!bytes.empty()) {
-    const std::size_t taken = std::min(bytes.size(), kBlockSize - fill_);
-    CopyShort(buffer_.data() + fill_, bytes.data(), taken);
-    fill_ += taken;
+    const std::size_t taken = std::min(bytes.size(), kBlockSize - pending_.View().size());
+    pending_.Append(bytes.substr(0, taken));
     bytes.remove_prefix(taken);
-    if (fill_ == kBlockSize) {
-      WriteAll(buffer_.data(), kBlockSize);
-      fill_ = 0;
-    }
+    WriteFullBlocks();
   }
 }
 
+void BlockWriter::WriteFullBlocks() {
+  const std::string_view held = pending_.View();
+  std::size_t written = 0;
+  for (; held.size() - written >= kBlockSize; written += kBlockSize) {
+    WriteAll(held.data() + written, kBlockSize);
+  }
+  if (written != 0) pending_.RemovePrefix(written);
+}
+
 void BlockWriter::Finish() {
-  if (fill_ == 0) return;
-  WriteAll(buffer_.data(), fill_);
-  fill_ = 0;
+  const std::string_view held = pending_.View();
+  if (held.empty()) return;
+  WriteAll(held.data(), held.size());
+  pending_.Clear();
 }
 
 // A block is handed over in one call; only a short count or an interrupted call makes another,

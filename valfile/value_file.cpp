@@ -16,19 +16,19 @@ namespace {
 // Label, the stored double widened exactly (not its six-byte report form), CR LF:
 //   {"C1 ", 1}      -> "C1  1.00000000000000E+0000\r\n"
 //   {"k12", 0.79..} -> "k12 7.90569415042095E-0001\r\n"
-// The line is built in one TextLine and handed over at once; a label too long for it, which only
-// a test makes, goes to the writer on its own first.
+// The line is built in place at the end of the writer's pending bytes; a label too long for the
+// room there, which only a test makes, goes to the writer on its own first.
 void WriteValueLine(BlockWriter& writer, const ValueRow& row) {
   constexpr std::string_view kLineEnd = "\r\n";
-  TextLine line;
-  if (row.label.size() + kMaxNumberText + kLineEnd.size() <= TextLine::kCapacity) {
-    line.Append(row.label);
-  } else {
+  if (row.label.size() + kMaxNumberText + kLineEnd.size() > BlockWriter::kRoomInPlace) {
     writer.Append(row.label);
+  } else {
+    writer.Pending().Append(row.label);
   }
+  TextLine& line = writer.Pending();
   AppendScientificText(line, row.value);
   line.Append(kLineEnd);
-  writer.Append(line.View());
+  writer.WriteFullBlocks();
 }
 
 }  // namespace
