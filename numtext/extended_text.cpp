@@ -25,8 +25,9 @@ constexpr int kFirstScaledExponent = 4;
 // Lengthens the line by the whole text and gives where its body starts: spaces in front so that a
 // body of bodyLength characters ends at width; a body that is longer is never cut. Pads of up to
 // 16 spaces, a report line's, go in two word stores; the body is written after them and covers
-// what they put past the pad.
-char* StartText(TextLine& line, std::int64_t width, int bodyLength) {
+// what they put past the pad. Inline in both forms: as a call of its own it made them keep their
+// digit state on the stack across it.
+[[gnu::always_inline]] inline char* StartText(TextLine& line, std::int64_t width, int bodyLength) {
   constexpr std::uint64_t kEightSpaces = 0x2020'2020'2020'2020;
   constexpr std::size_t kWordPad = 2 * sizeof kEightSpaces;
   const auto pad = static_cast<std::size_t>(width > bodyLength ? width - bodyLength : 0);

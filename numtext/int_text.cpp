@@ -6,19 +6,21 @@
 namespace corvanel {
 
 // The magnitude is taken in unsigned arithmetic, where -2147483648 has its 2147483648 and the
-// negation cannot overflow.
+// negation cannot overflow. The digits are counted first and then written straight into the line,
+// last digit first: gathered in a buffer of their own and copied, they would be read back a byte
+// at a time before their stores had reached the cache.
 void AppendIntText(TextLine& line, std::int32_t value) {
-  constexpr int kMaxText = 11;  // "-2147483648"
-  char text[kMaxText];
-  int start = kMaxText;
   const auto unsignedValue = static_cast<std::uint32_t>(value);
   std::uint32_t magnitude = value < 0 ? 0u - unsignedValue : unsignedValue;
+  std::size_t length = value < 0 ? 2 : 1;
+  for (std::uint32_t rest = magnitude; rest >= 10; rest /= 10) ++length;
+  char* const text = line.Extend(length);
+  if (value < 0) text[0] = '-';
+  char* digit = text + length;
   do {
-    text[--start] = static_cast<char>('0' + magnitude % 10);
+    *--digit = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) text[--start] = '-';
-  line.Append(std::string_view(text + start, static_cast<std::size_t>(kMaxText - start)));
 }
 
 std::string IntText(std::int32_t value) {
