@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "file_errors.h"
+#include "joined_text.h"
 #include "number_text.h"
 
 namespace corvanel {
@@ -28,11 +29,7 @@ std::string TemporaryName(std::string_view directory) {
   AppendIntText(name, pid);
   name.Append("-");
   AppendIntText(name, next++);
-  std::string path;
-  path.reserve(directory.size() + name.View().size());
-  path.append(directory);
-  path.append(name.View());
-  return path;
+  return Joined({directory, name.View()});
 }
 
 }  // namespace

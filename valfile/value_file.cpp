@@ -6,6 +6,7 @@
 #include "block_writer.h"
 #include "file_calls.h"
 #include "file_errors.h"
+#include "joined_text.h"
 #include "number_text.h"
 #include "safe_replace.h"
 #include "value_file_name.h"
@@ -31,6 +32,20 @@ void WriteValueLine(BlockWriter& writer, const ValueRow& row) {
   writer.WriteFullBlocks();
 }
 
+// The report line that names the file, built in place; only a name too long for that (a typed
+// multiplier text of hundreds of characters) takes a string of its own.
+void ShowSavedLine(const LineSink& show, std::string_view shownName) {
+  constexpr std::string_view kSaved = "Values saved in file ";
+  if (kSaved.size() + shownName.size() > TextLine::kCapacity) {
+    show(Joined({kSaved, shownName}));
+    return;
+  }
+  TextLine line;
+  line.Append(kSaved);
+  line.Append(shownName);
+  show(line.View());
+}
+
 }  // namespace
 
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
@@ -54,7 +69,7 @@ void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& m
 
   file.Commit(name.path);
   SyncDirectory(calls, DirectoryOf(name.path));
-  show("Values saved in file " + name.shown);
+  ShowSavedLine(show, name.shown);
 }
 
 }  // namespace corvanel

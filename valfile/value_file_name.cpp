@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "joined_text.h"
 #include "windows1252.h"
 
 namespace corvanel {
@@ -16,11 +17,7 @@ constexpr std::size_t kMaxNameLength = 259;
 ValueFileName NameValueFile(std::string_view prefix, const std::array<std::string, 3>& texts) {
   constexpr std::string_view kEnding = ".val";
   ValueFileName name;
-  name.shown.reserve(prefix.size() + texts[0].size() + texts[1].size() + texts[2].size() +
-                     kEnding.size());
-  name.shown.append(prefix);
-  for (const std::string& text : texts) name.shown.append(text);
-  name.shown.append(kEnding);
+  name.shown = Joined({prefix, texts[0], texts[1], texts[2], kEnding});
   const std::string_view cut = std::string_view(name.shown).substr(0, kMaxNameLength);
   const bool ascii = std::all_of(cut.begin(), cut.end(),
                                  [](char c) { return static_cast<unsigned char>(c) < 0x80; });

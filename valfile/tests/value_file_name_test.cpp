@@ -98,6 +98,12 @@ INSTANTIATE_TEST_SUITE_P(
                  {"dccn1"},
                  "dccn1/" + kA250 + "789",
                  "dccn1/" + kA250 + "789.val"},
+        // A shown name longer than a report line held in place still reaches the report whole.
+        NameCase{"ShownNameLongerThanALine",
+                 {"1/", kA250, std::string(600, 'b')},
+                 {"dccn1"},
+                 "dccn1/" + kA250 + "bbb",
+                 "dccn1/" + kA250 + std::string(600, 'b') + ".val"},
         // Two 8-bit characters that become four UTF-8 bytes: the cut counts the former.
         NameCase{"CutCountsEightBitCharacters",
                  {"1/", "\xB5\xB5" + kA251, ""},

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "short_copy.h"
+
+namespace corvanel {
+
+// The pieces one after the other in one string, made at its full length at once: file names and
+// paths are put together from a few short pieces, and appending them one by one costs a call and
+// a length check each.
+inline std::string Joined(std::initializer_list<std::string_view> pieces) {
+  std::size_t length = 0;
+  for (const std::string_view piece : pieces) length += piece.size();
+  std::string joined(length, '\0');
+  char* at = joined.data();
+  for (const std::string_view piece : pieces) {
+    CopyShort(at, piece.data(), piece.size());
+    at += piece.size();
+  }
+  return joined;
+}
+
+}  // namespace corvanel
