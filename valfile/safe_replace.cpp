@@ -18,18 +18,17 @@ namespace {
 // more names get past those.
 constexpr int kTemporaryNameTries = 100;
 
-// The process id is read once: glibc makes a system call of every getpid(), and a design run
-// names two files. A process keeps its id for life; a child forked without exec would carry the
-// parent's id and count on, and only meet names that O_EXCL refuses, which the next try gets past.
+// The process id is read once, and the name's start made from it once: glibc makes a system call
+// of every getpid(), and a design run names two files. A process keeps its id for life; a child
+// forked without exec would carry the parent's id and count on, and only meet names that O_EXCL
+// refuses, which the next try gets past.
 std::string TemporaryName(std::string_view directory) {
-  static const std::int32_t pid = static_cast<std::int32_t>(::getpid());
+  static const std::string start =
+      ".corvanel-" + IntText(static_cast<std::int32_t>(::getpid())) + "-";
   static std::atomic<std::int32_t> next{0};
-  TextLine name;
-  name.Append(".corvanel-");
-  AppendIntText(name, pid);
-  name.Append("-");
-  AppendIntText(name, next++);
-  return Joined({directory, name.View()});
+  TextLine count;
+  AppendIntText(count, next++);
+  return Joined({directory, start, count.View()});
 }
 
 }  // namespace

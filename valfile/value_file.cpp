@@ -60,7 +60,8 @@ void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& m
   if (name.path.find('\0') != std::string::npos) throw FileError(EINVAL);
 
   const std::optional<mode_t> keptMode = ProbeTarget(calls, name.path);
-  TemporaryFile file(calls, DirectoryOf(name.path));
+  const std::string_view directory = DirectoryOf(name.path);
+  TemporaryFile file(calls, directory);
   if (keptMode) file.KeepMode(*keptMode);
 
   BlockWriter writer(calls, file.fd());
@@ -68,7 +69,7 @@ void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& m
   writer.Finish();
 
   file.Commit(name.path);
-  SyncDirectory(calls, DirectoryOf(name.path));
+  SyncDirectory(calls, directory);
   ShowSavedLine(show, name.shown);
 }
 
