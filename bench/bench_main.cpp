@@ -58,7 +58,7 @@ void Compare(const SummaryReporter& r, const char* ours, const char* reference, 
   if (a <= 0 || b <= 0) return;
   const double ratio = b / a;
   Heading(printed);
-  std::printf("  %-21s %6.2fx faster than %-22s (target >= %gx)  %s\n", ours, ratio, reference,
+  std::printf("  %-23s %6.2fx faster than %-22s (target >= %gx)  %s\n", ours, ratio, reference,
               target, ratio >= target ? "met" : "MISSED");
 }
 
@@ -85,14 +85,16 @@ int main(int argc, char** argv) {
   Compare(reporter, "BM_ParseReal", "BM_Strtold", 1, printed);
   if (const double run = reporter.Time("BM_DesignRun"); run > 0) {
     Heading(printed);
-    std::printf("  %-21s %6.2f of the 2 us budget per run (target < 1)  %s\n", "BM_DesignRun",
+    std::printf("  %-23s %6.2f of the 2 us budget per run (target < 1)  %s\n", "BM_DesignRun",
                 run / 2000, run < 2000 ? "met" : "MISSED");
   }
-  // The same run writing its files into memory: the file calls' own cost, for comparison.
-  if (const double run = reporter.Time("BM_DesignRunMemoryFiles"); run > 0) {
-    Heading(printed);
-    std::printf("  %-21s %6.2f of the 2 us budget per run (no target)\n", "...MemoryFiles",
-                run / 2000);
+  // The same run writing its files into memory, and the two stages without the value files:
+  // shares of the run, for comparison.
+  for (const char* share : {"BM_DesignRunMemoryFiles", "BM_DesignStages"}) {
+    if (const double run = reporter.Time(share); run > 0) {
+      Heading(printed);
+      std::printf("  %-23s %6.2f of the 2 us budget per run (no target)\n", share, run / 2000);
+    }
   }
   // A missed target is a finding to read in the table above, not a failure of the program.
   return 0;

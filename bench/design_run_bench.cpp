@@ -6,13 +6,16 @@
 
 #include <array>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "design_run.h"
 #include "memory_file_calls.h"
+#include "normalized_network.h"
 #include "null_file_calls.h"
+#include "physical_design.h"
 
 namespace corvanel::bench {
 namespace {
@@ -76,6 +79,29 @@ void BM_DesignRunMemoryFiles(benchmark::State& state) {
   RunDesigns(state, files);
 }
 BENCHMARK(BM_DesignRunMemoryFiles);
+
+// The two stages alone: the eight texts parsed, both designs computed and their 19 report lines
+// formatted, with no value file, neither its text nor its steps, and so without the two "Values
+// saved" lines. Not a run the program makes; it tells the stages' share of BM_DesignRun.
+void BM_DesignStages(benchmark::State& state) {
+  LineTally report;
+  const FieldReader field = StartFields();
+  const LineSink show = report.Sink();
+  for (auto _ : state) {
+    report.count = 0;
+    const std::optional<NormalizedResult> normalized = NormalizedStage(field, show);
+    if (!normalized) {
+      state.SkipWithError("the start texts were rejected");
+      break;
+    }
+    const PhysicalDesign design = PhysicalStage(field, show, normalized->network);
+    benchmark::DoNotOptimize(design);
+    benchmark::DoNotOptimize(report.characters);
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_DesignStages);
 
 }  // namespace
 
