@@ -32,123 +32,99 @@ std::vector<long double> ReportRealsWidened() {
   return widened;
 }
 
-void BM_RealText(benchmark::State& state) {
-  const std::vector<double>& values = ReportValues();
+// Each iteration hands the next input to body, so that the inputs are taken in turn.
+template <typename Input, typename Body>
+void EachInTurn(benchmark::State& state, const std::vector<Input>& inputs, Body body) {
   std::size_t i = 0;
   for (auto _ : state) {
-    TextLine text = RealText(ToReal6(Extended(values[i++ & kMask])), 18, 10);
-    benchmark::DoNotOptimize(text);
+    body(inputs[i++ & kMask]);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations());
+}
+
+void BM_RealText(benchmark::State& state) {
+  EachInTurn(state, ReportValues(), [](double v) {
+    TextLine text = RealText(ToReal6(Extended(v)), 18, 10);
+    benchmark::DoNotOptimize(text);
+  });
 }
 BENCHMARK(BM_RealText);
 
 // The form the report itself uses: the same call appending to a line that is built in place, as
 // the design run builds every report line, so no heap allocation for the 18-character text.
 void BM_RealTextLine(benchmark::State& state) {
-  const std::vector<double>& values = ReportValues();
-  std::size_t i = 0;
   TextLine line;
-  for (auto _ : state) {
+  EachInTurn(state, ReportValues(), [&line](double v) {
     line.Clear();
-    AppendRealText(line, ToReal6(Extended(values[i++ & kMask])), 18, 10);
+    AppendRealText(line, ToReal6(Extended(v)), 18, 10);
     benchmark::DoNotOptimize(line);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_RealTextLine);
 
 // ToReal6(Extended(v)) alone: the part of BM_RealText that hands the 80-bit value over to
 // integer code, through memory.
 void BM_ToReal6(benchmark::State& state) {
-  const std::vector<double>& values = ReportValues();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    Real6 r = ToReal6(Extended(values[i++ & kMask]));
+  EachInTurn(state, ReportValues(), [](double v) {
+    Real6 r = ToReal6(Extended(v));
     benchmark::DoNotOptimize(r);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_ToReal6);
 
 void BM_SnprintfFixed(benchmark::State& state) {
-  const std::vector<long double> values = ReportRealsWidened();
-  std::size_t i = 0;
   char text[64];
-  for (auto _ : state) {
-    const int length = std::snprintf(text, sizeof text, "%18.10Lf", values[i++ & kMask]);
+  EachInTurn(state, ReportRealsWidened(), [&text](long double x) {
+    const int length = std::snprintf(text, sizeof text, "%18.10Lf", x);
     benchmark::DoNotOptimize(length);
     benchmark::DoNotOptimize(text);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_SnprintfFixed);
 
 void BM_ScientificText(benchmark::State& state) {
-  const std::vector<double>& values = ReportValues();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    TextLine text = ScientificText(Extended(values[i++ & kMask]));
+  EachInTurn(state, ReportValues(), [](double v) {
+    TextLine text = ScientificText(Extended(v));
     benchmark::DoNotOptimize(text);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_ScientificText);
 
 // The value files' form as the writer uses it: appended to a line built in place.
 void BM_ScientificTextLine(benchmark::State& state) {
-  const std::vector<double>& values = ReportValues();
-  std::size_t i = 0;
   TextLine line;
-  for (auto _ : state) {
+  EachInTurn(state, ReportValues(), [&line](double v) {
     line.Clear();
-    AppendScientificText(line, Extended(values[i++ & kMask]));
+    AppendScientificText(line, Extended(v));
     benchmark::DoNotOptimize(line);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_ScientificTextLine);
 
 void BM_SnprintfScientific(benchmark::State& state) {
-  const std::vector<double>& values = ReportValues();
-  std::size_t i = 0;
   char text[64];
-  for (auto _ : state) {
-    const long double v = values[i++ & kMask];
-    const int length = std::snprintf(text, sizeof text, "%23.14LE", v);
+  EachInTurn(state, ReportValues(), [&text](double v) {
+    const int length = std::snprintf(text, sizeof text, "%23.14LE", static_cast<long double>(v));
     benchmark::DoNotOptimize(length);
     benchmark::DoNotOptimize(text);
-    benchmark::ClobberMemory();
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_SnprintfScientific);
 
 void BM_ParseReal(benchmark::State& state) {
-  const std::vector<std::string>& texts = TypedTexts();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const Extended value = ParseReal(texts[i++ & kMask]);
+  EachInTurn(state, TypedTexts(), [](const std::string& text) {
+    const Extended value = ParseReal(text);
     benchmark::DoNotOptimize(value);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_ParseReal);
 
 void BM_Strtold(benchmark::State& state) {
-  const std::vector<std::string>& texts = TypedTexts();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    const long double value = std::strtold(texts[i++ & kMask].c_str(), nullptr);
+  EachInTurn(state, TypedTexts(), [](const std::string& text) {
+    const long double value = std::strtold(text.c_str(), nullptr);
     benchmark::DoNotOptimize(value);
-  }
-  state.SetItemsProcessed(state.iterations());
+  });
 }
 BENCHMARK(BM_Strtold);
 

@@ -73,11 +73,6 @@ std::vector<std::string> g_lines;
   corvanel::fuzz::Fail(property);
 }
 
-#define CHECK(condition, property)      \
-  do {                                  \
-    if (!(condition)) Broken(property); \
-  } while (false)
-
 // ---------------------------------------------------------------------------------------------
 // The value files' file system, in memory.
 

@@ -55,11 +55,6 @@ std::string g_text;  // the text under test, for the failure report
   corvanel::fuzz::Fail(property);
 }
 
-#define CHECK(condition, property)      \
-  do {                                  \
-    if (!(condition)) Broken(property); \
-  } while (false)
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 std::int64_t CutWidth(std::int32_t width) { return std::min<std::int64_t>(width, 255); }

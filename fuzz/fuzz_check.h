@@ -38,9 +38,11 @@ inline void PrintEscaped(std::string_view text) {
   std::abort();
 }
 
-#define CORVANEL_FUZZ_CHECK(condition, property)        \
-  do {                                                  \
-    if (!(condition)) ::corvanel::fuzz::Fail(property); \
+// A property that must hold. Each target defines its own Broken(property), which says what the
+// target was given and then calls Fail; the macro finds it where it is used.
+#define CHECK(condition, property)      \
+  do {                                  \
+    if (!(condition)) Broken(property); \
   } while (false)
 
 // The native value of an 80-bit pattern, for comparing with the C library's long double functions.

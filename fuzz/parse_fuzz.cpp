@@ -36,11 +36,6 @@ std::string_view g_text;  // the input, for the failure report
   corvanel::fuzz::Fail(property);
 }
 
-#define CHECK(condition, property)      \
-  do {                                  \
-    if (!(condition)) Broken(property); \
-  } while (false)
-
 // ---------------------------------------------------------------------------------------------
 // ParseInt
 

@@ -3,7 +3,6 @@
 #include "bit_scaling.h"
 #include "digit_field.h"
 #include "number_text.h"
-#include "power_tables.h"
 
 namespace corvanel {
 namespace {

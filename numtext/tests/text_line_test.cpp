@@ -12,8 +12,10 @@
 namespace corvanel {
 namespace {
 
-// The in-place forms and the shortcuts for stored doubles must give the very characters of the
-// string forms; checked over seeded random doubles of every exponent, denormals included.
+// The forms appended behind a label and the shortcuts for stored doubles must give the very
+// characters of the texts made on their own; checked over seeded random doubles of every exponent,
+// denormals included. A label in front puts the layout away from the line's start, where its
+// padding, its digit words and its scratch room all land at other places.
 class InPlaceForms : public ::testing::Test {
  protected:
   static double RandomDouble(std::mt19937_64& random) {
@@ -52,9 +54,10 @@ TEST_F(InPlaceForms, MatchTheStringFormsForEveryStoredDouble) {
     ASSERT_EQ(viaDouble, viaExtended);
 
     TextLine report;
+    report.Append("Cb=");
     AppendRealText(report, viaDouble, 18, 10);
     report.Append(" pF");
-    ASSERT_EQ(report.View(), std::string(RealText(viaDouble, 18, 10).View()) + " pF");
+    ASSERT_EQ(report.View(), "Cb=" + std::string(RealText(viaDouble, 18, 10).View()) + " pF");
   }
 }
 
@@ -73,8 +76,10 @@ TEST_F(InPlaceForms, IntegersAndOtherWidths) {
   for (const std::int32_t width : {0, 18, 255, INT32_MAX, INT32_MIN}) {
     for (const std::int32_t decimals : {-1, 0, 10, 216, INT32_MAX, INT32_MIN}) {
       TextLine line;
+      line.Append("x=");
       AppendExtendedText(line, x, width, decimals);
-      EXPECT_EQ(line.View(), ExtendedText(x, width, decimals).View()) << width << ", " << decimals;
+      EXPECT_EQ(line.View(), "x=" + std::string(ExtendedText(x, width, decimals).View()))
+          << width << ", " << decimals;
     }
   }
 }
