@@ -9,19 +9,28 @@
 #include <cstdint>
 
 #include "digit_field.h"
+#include "power_patterns.h"
 
 namespace corvanel {
-
-// The entries of the three power tables as magnitudes, read once from the tables themselves.
-struct PowerMagnitudes {
-  std::array<Magnitude, 32> low;
-  std::array<Magnitude, 16> mid;
-  std::array<Magnitude, 10> high;
-};
-
-const PowerMagnitudes& PowerMagnitudeTables();
-
 namespace bit_scaling_detail {
+
+// The entries of the three power tables as magnitudes, made from their bit patterns by the
+// compiler. Every entry is normal, its significand's top bit set, so the significand needs no
+// shift; an entry without it would stop the compilation at the throw.
+template <std::size_t N>
+constexpr std::array<Magnitude, N> MagnitudesOf(
+    const std::array<power_patterns::Pattern, N>& patterns) {
+  std::array<Magnitude, N> magnitudes;
+  for (std::size_t i = 0; i < N; ++i) {
+    if ((patterns[i].significand & ExtendedBits::kIntegerBit) == 0) throw "unnormal power";
+    magnitudes[i] = {patterns[i].significand, patterns[i].exponent - ExtendedBits::kBias};
+  }
+  return magnitudes;
+}
+
+inline constexpr auto kLowPowers = MagnitudesOf(power_patterns::kPowersLow);
+inline constexpr auto kMidPowers = MagnitudesOf(power_patterns::kPowersMid);
+inline constexpr auto kHighPowers = MagnitudesOf(power_patterns::kPowersHigh);
 
 __extension__ typedef unsigned __int128 Wide;  // __extension__: GCC and Clang's, -Wpedantic
 
@@ -75,15 +84,14 @@ inline Magnitude Divide(Magnitude x, Magnitude p) {
 // Every power is at least 1, so each step's result lies between x and the final result: when both
 // are normal, so is every step, and each is Multiply or Divide.
 inline Magnitude ScaleOnBits(Magnitude x, std::int32_t n) {
-  const PowerMagnitudes& powers = PowerMagnitudeTables();
+  using namespace bit_scaling_detail;
   const auto step = [n](Magnitude value, Magnitude power) {
-    return n > 0 ? bit_scaling_detail::Multiply(value, power)
-                 : bit_scaling_detail::Divide(value, power);
+    return n > 0 ? Multiply(value, power) : Divide(value, power);
   };
   const std::int32_t p = n > 0 ? n : -n;
-  x = step(x, powers.low[static_cast<std::size_t>(p % 32)]);
-  if ((p / 32) % 16 != 0) x = step(x, powers.mid[static_cast<std::size_t>((p / 32) % 16)]);
-  if (p / 512 != 0) x = step(x, powers.high[static_cast<std::size_t>(p / 512)]);
+  x = step(x, kLowPowers[static_cast<std::size_t>(p % 32)]);
+  if ((p / 32) % 16 != 0) x = step(x, kMidPowers[static_cast<std::size_t>((p / 32) % 16)]);
+  if (p / 512 != 0) x = step(x, kHighPowers[static_cast<std::size_t>(p / 512)]);
   return x;
 }
 
