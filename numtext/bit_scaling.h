@@ -28,6 +28,19 @@ constexpr std::array<Magnitude, N> MagnitudesOf(
   return magnitudes;
 }
 
+// The exponent of the smallest normal 80-bit value, 2^-16382.
+inline constexpr int kSmallestNormalExponent = 1 - ExtendedBits::kBias;
+
+// floor(E x 19728 / 65536). 19728 / 65536 = 0.301025..., a little below log10(2) = 0.301029..., so
+// the estimate never overshoots for exponents of either sign and is zero exactly for 2^0 to 2^3.
+// The product is exact in 64 bits and the right shift of a negative value rounds towards minus
+// infinity (arithmetic in C++20).
+inline std::int32_t DecimalExponentEstimate(int binaryExponent) {
+  constexpr std::int64_t kLog10Of2Times65536 = 19728;
+  constexpr int kLog10Of2Shift = 16;
+  return static_cast<std::int32_t>((binaryExponent * kLog10Of2Times65536) >> kLog10Of2Shift);
+}
+
 inline constexpr auto kLowPowers = MagnitudesOf(power_patterns::kPowersLow);
 inline constexpr auto kMidPowers = MagnitudesOf(power_patterns::kPowersMid);
 inline constexpr auto kHighPowers = MagnitudesOf(power_patterns::kPowersHigh);
@@ -83,7 +96,7 @@ inline Magnitude Divide(Magnitude x, Magnitude p) {
 // the same table entries in the same order, each product or quotient rounded on its own.
 // Every power is at least 1, so each step's result lies between x and the final result: when both
 // are normal, so is every step, and each is Multiply or Divide.
-inline Magnitude ScaleOnBits(Magnitude x, std::int32_t n) {
+[[gnu::always_inline]] inline Magnitude ScaleOnBits(Magnitude x, std::int32_t n) {
   using namespace bit_scaling_detail;
   const auto step = [n](Magnitude value, Magnitude power) {
     return n > 0 ? Multiply(value, power) : Divide(value, power);
@@ -93,6 +106,35 @@ inline Magnitude ScaleOnBits(Magnitude x, std::int32_t n) {
   if ((p / 32) % 16 != 0) x = step(x, kMidPowers[static_cast<std::size_t>((p / 32) % 16)]);
   if (p / 512 != 0) x = step(x, kHighPowers[static_cast<std::size_t>(p / 512)]);
   return x;
+}
+
+// ScaleByPow10(x, n) for a denormal x, on the 80-bit value itself. Rare enough to stay a call.
+Magnitude ScaleDenormalMagnitude(Magnitude x, std::int32_t n);
+
+// NormalizeDecimal of the magnitude, as the digit stages read it: the scaled value's magnitude and
+// the decimal exponent K, the same bits as NormalizeDecimal gives. The first estimate is taken
+// from the magnitude the caller already holds. A normal value is scaled in integers on the bits:
+// up by multiplications below 1, down by divisions from 16 on. Either way every estimate is taken
+// from the binary exponent of the value it scales, and a value of 16 or more scales to about 1 or
+// more, so it stays normal. Inline in the text forms: as a call of its own it cost them a sixth of
+// its work in saving and restoring their state.
+struct DecimalMagnitude {
+  Magnitude magnitude;
+  std::int32_t exponent = 0;
+};
+
+[[gnu::always_inline]] inline DecimalMagnitude NormalizeMagnitude(Magnitude magnitude) {
+  using bit_scaling_detail::DecimalExponentEstimate;
+  using bit_scaling_detail::kSmallestNormalExponent;
+  DecimalMagnitude result{magnitude, 0};
+  for (;;) {
+    const std::int32_t k = DecimalExponentEstimate(result.magnitude.exponent);
+    if (k == 0) return result;  // zero, too, has the exponent 0
+    result.exponent += k;
+    result.magnitude = result.magnitude.exponent >= kSmallestNormalExponent
+                           ? ScaleOnBits(result.magnitude, -k)
+                           : ScaleDenormalMagnitude(result.magnitude, -k);
+  }
 }
 
 }  // namespace corvanel

@@ -65,15 +65,6 @@ inline bool RoundsUpToEven(std::uint64_t whole, std::uint64_t rest, std::uint64_
   return rest > half || (rest == half && (whole & 1) != 0);
 }
 
-// NormalizeDecimal of the magnitude, as the digit stages read it: the scaled value's magnitude and
-// the decimal exponent K, the same bits as NormalizeDecimal gives. The first estimate is taken
-// from the magnitude the caller already holds.
-struct DecimalMagnitude {
-  Magnitude magnitude;
-  std::int32_t exponent = 0;
-};
-DecimalMagnitude NormalizeMagnitude(Magnitude magnitude);
-
 // Position 0 is the carry digit, positions 1 to 18 the 18-digit integer round(a x 10^17),
 // positions 19 to n zeros. The longest request is the fixed form's 36 integer digits and 216
 // decimals.

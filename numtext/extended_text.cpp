@@ -3,6 +3,7 @@
 #include <cstring>
 #include <stdexcept>
 
+#include "bit_scaling.h"
 #include "digit_field.h"
 #include "number_text.h"
 
@@ -50,8 +51,9 @@ constexpr int kFirstScaledExponent = 4;
 // The scientific form: n digits from the field, n = width - 8 within [2, 18]; a set carry digit
 // shifts the digits one position to the left and the position that took the rounding is dropped
 // unrounded, so 12.345678901234567 keeps ...345 rather than ...346.
-void ScientificForm(TextLine& line, bool negative, Magnitude a, std::int32_t decimalExponent,
-                    std::int64_t width) {
+[[gnu::always_inline]] inline void ScientificForm(TextLine& line, bool negative, Magnitude a,
+                                                  std::int32_t decimalExponent,
+                                                  std::int64_t width) {
   const int n = static_cast<int>(
       std::clamp(width - kScientificFrame, kMinScientificDigits, kMaxScientificDigits));
   const std::uint64_t field = RoundedField(SeventeenPlaceUnits(a), n);
@@ -75,8 +77,9 @@ void ScientificForm(TextLine& line, bool negative, Magnitude a, std::int32_t dec
 // The fixed form: K + 1 integer digits and the decimals, all from one field of n = K + 1 +
 // decimals positions; a set carry digit is one more integer digit. Either way the integer digits
 // end at position K + 1, so the point always follows that position.
-void FixedForm(TextLine& line, bool negative, Magnitude a, std::int32_t decimalExponent,
-               std::int64_t width, int decimals) {
+[[gnu::always_inline]] inline void FixedForm(TextLine& line, bool negative, Magnitude a,
+                                             std::int32_t decimalExponent, std::int64_t width,
+                                             int decimals) {
   const int lastInteger = decimalExponent + 1;
   const int n = lastInteger + decimals;
   const std::uint64_t field = RoundedField(SeventeenPlaceUnits(a), n);
@@ -114,9 +117,12 @@ void FixedForm(TextLine& line, bool negative, Magnitude a, std::int32_t decimalE
 }
 
 // Stage 1 is the caller's: it hands on the sign and the magnitude's bits. Then: scale (only
-// values that need it), form the digit field, lay out.
-void LayOutText(TextLine& line, bool negative, Magnitude magnitude, std::int32_t width,
-                std::int32_t decimals) {
+// values that need it), form the digit field, lay out. All of it is inline in each entry below:
+// as calls of their own, the stages spent about a tenth of a text saving and restoring their
+// callers' state, and where an entry fixes the width and decimals, its branches are decided at
+// compile time.
+[[gnu::always_inline]] inline void LayOutText(TextLine& line, bool negative, Magnitude magnitude,
+                                              std::int32_t width, std::int32_t decimals) {
   const std::int64_t cutWidth = std::min(width, kMaxWidth);
   if (decimals < 0) {
     const DecimalMagnitude d = NormalizeMagnitude(magnitude);

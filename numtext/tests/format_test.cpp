@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bit_scaling.h"
 #include "digit_field.h"
 #include "number_text.h"
 
