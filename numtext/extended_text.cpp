@@ -142,10 +142,15 @@ constexpr int kFirstScaledExponent = 4;
 // Only finite values in their canonical encoding have a text: an infinity, a NaN or an unnormal
 // (exponent set, integer bit clear) throws std::out_of_range. No caller can pass one: ToReal6
 // refuses the first two, and no operation makes the third.
-void RefuseWithoutText(const ExtendedBits& bits) {
+// The test is inline, so that the bits stay in registers; the throw is out of the way.
+[[noreturn, gnu::cold]] void ThrowNoText() {
+  throw std::out_of_range("no text for a value that is not finite and canonical");
+}
+
+void RefuseWithoutText(ExtendedBits bits) {
   if (bits.exponent == ExtendedBits::kExponentMask ||
       (bits.exponent != 0 && (bits.significand & ExtendedBits::kIntegerBit) == 0)) {
-    throw std::out_of_range("no text for a value that is not finite and canonical");
+    ThrowNoText();
   }
 }
 
