@@ -206,13 +206,12 @@ struct FieldCharacters {
   std::uint64_t low;
 
   static FieldCharacters Of(std::uint64_t field) {
-    constexpr std::uint64_t kSixteenDigits = 10'000'000'000'000'000;
     constexpr std::uint64_t kEightDigits = 100'000'000;
-    const auto top = static_cast<std::uint32_t>(field / kSixteenDigits);
-    const std::uint64_t rest = field % kSixteenDigits;
+    const std::uint64_t upper = field / kEightDigits;  // positions 0 to 10
+    const auto top = static_cast<std::uint32_t>(upper / kEightDigits);
     return {('0' + top / 100) | std::uint32_t{digit_detail::PairCharacters(top % 100)} << 8,
-            digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(rest / kEightDigits)),
-            digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(rest % kEightDigits))};
+            digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(upper % kEightDigits)),
+            digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(field % kEightDigits))};
   }
 
   // Position p to out[p], for p = 0 to 18 (the head's fourth byte is overwritten by the middle).
