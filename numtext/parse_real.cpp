@@ -32,28 +32,49 @@ struct Exponent {
 // m = m x 10 + d in 80 bits. Both are exact while the result stays below 2^63, within the 64-bit
 // significand, so up to there the digits are gathered in an integer, which gives the same value
 // without a trip through the 80-bit unit per digit; from there on the 80-bit steps take over,
-// from the same exact value. A typed number needs 19 digits to get that far.
+// from the same exact value. A typed number needs 19 digits to get that far, so those steps stay
+// out of line: inlined, they would keep their operands on the x87 stack through every digit.
 class Mantissa {
  public:
   void Append(int digit) {
-    constexpr std::uint64_t kLargestExact = std::numeric_limits<std::int64_t>::max();
     const auto d = static_cast<std::uint64_t>(digit);
-    if (!wide_ && whole_ <= (kLargestExact - d) / 10) {
+    // whole_ x 10 + d <= 2^63 - 1, without a division; a wide mantissa's whole_ passes neither.
+    if (whole_ < kLargestExact / 10 || (whole_ == kLargestExact / 10 && d <= kLargestExact % 10)) {
       whole_ = whole_ * 10 + d;
       return;
     }
-    if (!wide_) value_ = Extended(static_cast<std::int64_t>(whole_));
-    wide_ = true;
+    AppendWide(digit);
+  }
+
+  Extended Value() const {
+    return whole_ == kWide ? value_ : Extended(static_cast<std::int64_t>(whole_));
+  }
+
+ private:
+  static constexpr std::uint64_t kLargestExact = std::numeric_limits<std::int64_t>::max();
+  // whole_ once the 80-bit steps have taken over: above every exact value.
+  static constexpr std::uint64_t kWide = std::numeric_limits<std::uint64_t>::max();
+
+  [[gnu::noinline]] void AppendWide(int digit) {
+    if (whole_ != kWide) value_ = Extended(static_cast<std::int64_t>(whole_));
+    whole_ = kWide;
     value_ = value_ * Extended(10) + Extended(digit);
   }
 
-  Extended Value() const { return wide_ ? value_ : Extended(static_cast<std::int64_t>(whole_)); }
-
- private:
   std::uint64_t whole_ = 0;
-  bool wide_ = false;
   Extended value_;
 };
+
+// Hands the digits from text[i] on to a Mantissa or an Exponent; gives the index of the first
+// character that is not a digit. Inline, so that the digits gather in a register.
+template <typename Digits>
+[[gnu::always_inline]] inline std::size_t AppendDigits(Digits& digits, std::string_view text,
+                                                       std::size_t i) {
+  for (int digit = 0; i < text.size() && (digit = DecimalDigit(text[i])) >= 0; ++i) {
+    digits.Append(digit);
+  }
+  return i;
+}
 
 // Clamps a magnitude to the scales that ScaleByPow10 tells apart.
 std::int32_t Clamped(std::uint64_t magnitude) {
@@ -88,18 +109,12 @@ Extended ParseReal(std::string_view text) {
 
   // The point is only counted, never applied here.
   Mantissa m;
+  i = AppendDigits(m, text, i);
   std::uint64_t f = 0;
-  bool seenPoint = false;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    if (const int digit = DecimalDigit(c); digit >= 0) {
-      m.Append(digit);
-      if (seenPoint) ++f;
-    } else if (c == '.' && !seenPoint) {
-      seenPoint = true;
-    } else {
-      break;
-    }
+  if (i < text.size() && text[i] == '.') {
+    const std::size_t first = ++i;
+    i = AppendDigits(m, text, i);
+    f = i - first;
   }
 
   Exponent x{.cap = f + kBeyondRange};
@@ -113,7 +128,7 @@ Extended ParseReal(std::string_view text) {
       ++i;
     }
     if (i == text.size() || DecimalDigit(text[i]) < 0) return m.Value();  // "1.5e", "1e+", "1ex"
-    for (; i < text.size() && DecimalDigit(text[i]) >= 0; ++i) x.Append(DecimalDigit(text[i]));
+    i = AppendDigits(x, text, i);
     if (i < text.size()) return m.Value();  // anything behind the exponent's digits
   }
 

@@ -16,7 +16,7 @@ void BlockWriter::Append(std::string_view bytes) {
   }
 }
 
-void BlockWriter::WriteFullBlocks() {
+void BlockWriter::WriteBlocks() {
   const std::string_view held = pending_.View();
   std::size_t written = 0;
   for (; held.size() - written >= kBlockSize; written += kBlockSize) {

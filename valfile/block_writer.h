@@ -29,11 +29,15 @@ class BlockWriter {
   // in from a line of its own, it would be read back before its characters have left the
   // processor's store queue, which costs more than building it.
   TextLine& Pending() { return pending_; }
-  void WriteFullBlocks();
+  // Inline, as most lines complete no block and then cost only this test.
+  void WriteFullBlocks() {
+    if (pending_.View().size() >= kBlockSize) WriteBlocks();
+  }
 
   void Finish();
 
  private:
+  void WriteBlocks();
   void WriteAll(const char* data, std::size_t size);
 
   FileCalls& calls_;

@@ -6,9 +6,9 @@
 #include <atomic>
 #include <cerrno>
 #include <cstdint>
+#include <string>
 
 #include "file_errors.h"
-#include "joined_text.h"
 #include "number_text.h"
 
 namespace corvanel {
@@ -22,20 +22,23 @@ constexpr int kTemporaryNameTries = 100;
 // of every getpid(), and a design run names two files. A process keeps its id for life; a child
 // forked without exec would carry the parent's id and count on, and only meet names that O_EXCL
 // refuses, which the next try gets past.
-std::string TemporaryName(std::string_view directory) {
+void NameTemporary(PathText& path, std::string_view directory) {
   static const std::string start =
       ".corvanel-" + IntText(static_cast<std::int32_t>(::getpid())) + "-";
   static std::atomic<std::int32_t> next{0};
   TextLine count;
   AppendIntText(count, next++);
-  return Joined({directory, start, count.View()});
+  path.Clear();
+  path.Append(directory);
+  path.Append(start);
+  path.Append(count.View());
 }
 
 }  // namespace
 
-std::optional<mode_t> ProbeTarget(FileCalls& calls, const std::string& target) {
+std::optional<mode_t> ProbeTarget(FileCalls& calls, const char* target) {
   // O_NONBLOCK: a FIFO of that name would otherwise hold the window until some reader opened it.
-  const int fd = calls.Open(target.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
+  const int fd = calls.Open(target, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0);
   if (fd < 0) {
     if (errno == ENOENT) return std::nullopt;
     throw FileError(errno);
@@ -54,7 +57,7 @@ std::optional<mode_t> ProbeTarget(FileCalls& calls, const std::string& target) {
 
 TemporaryFile::TemporaryFile(FileCalls& calls, std::string_view directory) : calls_(calls) {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
-    path_ = TemporaryName(directory);
+    NameTemporary(path_, directory);
     fd_ = calls_.Open(path_.c_str(), O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC, 0666);
     if (fd_ >= 0) return;
     if (errno != EEXIST) throw FileError(errno);
@@ -73,18 +76,21 @@ void TemporaryFile::KeepMode(mode_t mode) {
   if (calls_.Fchmod(fd_, mode) != 0) throw FileError(errno);
 }
 
-void TemporaryFile::Commit(const std::string& target) {
+void TemporaryFile::Commit(const char* target) {
   if (calls_.Fsync(fd_) != 0) throw FileError(errno);
   const int fd = fd_;
   fd_ = -1;  // released by close even when close fails
   if (calls_.Close(fd) != 0) throw FileError(errno);
-  if (calls_.Rename(path_.c_str(), target.c_str()) != 0) throw FileError(errno);
+  if (calls_.Rename(path_.c_str(), target) != 0) throw FileError(errno);
   renamed_ = true;
 }
 
 void SyncDirectory(FileCalls& calls, std::string_view directory) {
-  const std::string path = directory.empty() ? std::string(".") : std::string(directory);
-  const int fd = calls.Open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
+  // The working directory's name is a literal; a subdirectory's is copied for its NUL.
+  PathText subdirectory;
+  if (!directory.empty()) subdirectory.Append(directory);
+  const char* const path = directory.empty() ? "." : subdirectory.c_str();
+  const int fd = calls.Open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0);
   if (fd < 0) throw FileError(errno);
   // EINVAL: a file system that keeps no directory data to flush, which is no failure.
   if (calls.Fsync(fd) != 0 && errno != EINVAL) {

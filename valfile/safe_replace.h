@@ -9,10 +9,10 @@
 #include <sys/types.h>
 
 #include <optional>
-#include <string>
 #include <string_view>
 
 #include "file_calls.h"
+#include "path_text.h"
 
 namespace corvanel {
 
@@ -21,7 +21,7 @@ namespace corvanel {
 // writing without truncation, so that the kernel itself decides whether this user may write it:
 // a read-only file raises "File access denied" (EACCES), and so does a directory of that name
 // (EISDIR). Gives the permission bits of a target that may be written.
-std::optional<mode_t> ProbeTarget(FileCalls& calls, const std::string& target);
+std::optional<mode_t> ProbeTarget(FileCalls& calls, const char* target);
 
 // A new, empty file with a short hidden name in the given directory ("" is the working
 // directory), so that a target name near the length limit does not make this one too long.
@@ -34,17 +34,17 @@ class TemporaryFile {
   TemporaryFile& operator=(const TemporaryFile&) = delete;
 
   int fd() const { return fd_; }
-  const std::string& path() const { return path_; }
+  const PathText& path() const { return path_; }
 
   // Gives the file the permission bits of the file it is to replace; the umask does not apply.
   void KeepMode(mode_t mode);
 
   // Flushes the file to the disk, closes it and renames it over the target.
-  void Commit(const std::string& target);
+  void Commit(const char* target);
 
  private:
   FileCalls& calls_;
-  std::string path_;
+  PathText path_;
   int fd_ = -1;
   bool renamed_ = false;
 };

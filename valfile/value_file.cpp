@@ -6,7 +6,6 @@
 #include "block_writer.h"
 #include "file_calls.h"
 #include "file_errors.h"
-#include "joined_text.h"
 #include "number_text.h"
 #include "safe_replace.h"
 #include "value_file_name.h"
@@ -32,20 +31,6 @@ void WriteValueLine(BlockWriter& writer, const ValueRow& row) {
   writer.WriteFullBlocks();
 }
 
-// The report line that names the file, built in place; only a name too long for that (a typed
-// multiplier text of hundreds of characters) takes a string of its own.
-void ShowSavedLine(const LineSink& show, std::string_view shownName) {
-  constexpr std::string_view kSaved = "Values saved in file ";
-  if (kSaved.size() + shownName.size() > TextLine::kCapacity) {
-    show(Joined({kSaved, shownName}));
-    return;
-  }
-  TextLine line;
-  line.Append(kSaved);
-  line.Append(shownName);
-  show(line.View());
-}
-
 }  // namespace
 
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
@@ -55,12 +40,13 @@ void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& m
 
 void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& multiplierTexts,
                     std::span<const ValueRow> rows, const LineSink& show, FileCalls& calls) {
-  const ValueFileName name = NameValueFile(prefix, multiplierTexts);
+  const ValueFileName name(prefix, multiplierTexts);
+  const PathText& path = name.Path();
   // The kernel would read the name only up to a NUL and write some other file.
-  if (name.path.find('\0') != std::string::npos) throw FileError(EINVAL);
+  if (path.View().find('\0') != std::string_view::npos) throw FileError(EINVAL);
 
-  const std::optional<mode_t> keptMode = ProbeTarget(calls, name.path);
-  const std::string_view directory = DirectoryOf(name.path);
+  const std::optional<mode_t> keptMode = ProbeTarget(calls, path.c_str());
+  const std::string_view directory = DirectoryOf(path.View());
   TemporaryFile file(calls, directory);
   if (keptMode) file.KeepMode(*keptMode);
 
@@ -68,9 +54,9 @@ void WriteValueFile(std::string_view prefix, const std::array<std::string, 3>& m
   for (const ValueRow& row : rows) WriteValueLine(writer, row);
   writer.Finish();
 
-  file.Commit(name.path);
+  file.Commit(path.c_str());
   SyncDirectory(calls, directory);
-  ShowSavedLine(show, name.shown);
+  show(name.SavedLine());
 }
 
 }  // namespace corvanel

@@ -248,6 +248,26 @@ TEST(IntText, WritesTheShortestForm) {
   }
 }
 
+// Every length and both signs: each power of ten with its neighbours, where the digits pass from
+// pairs to a single leading digit, then seeded values of every magnitude, against std::to_string.
+TEST(IntText, MatchesTheStandardLibraryAtEveryDigitCount) {
+  std::vector<std::int32_t> values = {0, kMaxInt, kMinInt, kMinInt + 1};
+  for (std::int64_t power = 1; power <= kMaxInt; power *= 10) {
+    for (std::int64_t near = power - 2; near <= power + 2; ++near) {
+      values.push_back(static_cast<std::int32_t>(near));
+      values.push_back(static_cast<std::int32_t>(-near));
+    }
+  }
+  std::mt19937_64 random(9001);
+  for (int i = 0; i < 10000; ++i) {
+    const auto magnitude = static_cast<std::int32_t>(random() >> (33 + i % 31));
+    values.push_back(i % 2 == 0 ? magnitude : -magnitude);
+  }
+  for (const std::int32_t value : values) {
+    ASSERT_EQ(IntText(value), std::to_string(value));
+  }
+}
+
 // The text forms scale on the bits, in integers; NormalizeDecimal scales the 80-bit value with
 // the arithmetic itself. Both must give the same bits over the whole range: exact powers of ten
 // and their neighbours (exact quotients, and remainders next to them), then seeded values of

@@ -30,6 +30,11 @@ using testing_support::ScriptedCalls;
 const std::string kA249(249, 'a');
 const std::string kA250(250, 'a');
 const std::string kA251(251, 'a');
+// Three directories of 80 euro signs, 241 bytes each in UTF-8: each within the file system's limit.
+const std::string kEuroDirectories = [] {
+  const std::string one = std::string(80, '\x80') + "/";
+  return one + one + one;
+}();
 
 struct NameCase {
   std::string name;
@@ -162,6 +167,13 @@ INSTANTIATE_TEST_SUITE_P(
                     Nothing,
                     ENAMETOOLONG,
                     "I/O error 36"},
+        // The whole cut is a missing directory of three-byte characters (the euro sign), so the
+        // temporary file's path is the longest the writer makes.
+        RefusedCase{"LongestPathInAMissingDirectory",
+                    {kEuroDirectories, std::string(11, '\x80') + "/", "3"},
+                    Nothing,
+                    ENOENT,
+                    "Invalid filename"},
         // The kernel would stop reading the name at the NUL and write "dccn1" instead.
         RefusedCase{
             "NulInAText", {std::string("1\0", 2), "2", "3"}, Nothing, EINVAL, "I/O error 22"}),

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <stdexcept>
+#include <string_view>
+
+#include "short_copy.h"
+
+namespace corvanel {
+
+// The most Windows-1252 characters of a value file's name that the file system is given.
+inline constexpr std::size_t kMaxNameLength = 259;
+
+// A path as the file system takes it, UTF-8 and NUL-terminated, held in place. A temporary file's
+// path is always longer than a std::string holds without the heap, and a design run makes two.
+// Room for the longest path the writer makes: a cut name whose every character takes three UTF-8
+// bytes (the euro sign), or the temporary file's short name in that name's directory. Appending
+// beyond it throws std::length_error.
+class PathText {
+ public:
+  static constexpr std::size_t kCapacity = 3 * kMaxNameLength + 64;
+
+  PathText() { chars_[0] = '\0'; }
+  PathText(const PathText&) = delete;
+  PathText& operator=(const PathText&) = delete;
+
+  void Append(std::string_view piece) {
+    if (piece.size() > kCapacity - size_) TooLong();
+    CopyShort(chars_.data() + size_, piece.data(), piece.size());
+    size_ += piece.size();
+    chars_[size_] = '\0';
+  }
+  void Clear() {
+    size_ = 0;
+    chars_[0] = '\0';
+  }
+
+  std::string_view View() const { return {chars_.data(), size_}; }
+  const char* c_str() const { return chars_.data(); }
+
+ private:
+  // Out of line, so that the few instructions of an append stay inline at every call.
+  [[noreturn, gnu::cold, gnu::noinline]] static void TooLong() {
+    throw std::length_error("path too long");
+  }
+
+  std::array<char, kCapacity + 1> chars_;
+  std::size_t size_ = 0;
+};
+
+}  // namespace corvanel
