@@ -183,13 +183,19 @@ inline std::uint16_t PairCharacters(std::uint32_t v) {
 // digits, then four 16-bit lanes of two, then eight bytes of one. Each division is a
 // multiplication by a rounded-up reciprocal and a shift (x 10486 / 2^20 for 100 on lanes below
 // 10^4, x 103 / 2^10 for 10 on lanes below 100), exact on those lanes; the masks drop what a
-// shift brings in from the lane above. Checked for every one of the 10^8 inputs.
+// shift brings in from the lane above. A split puts the quotient q of x by d in the low lane and
+// the remainder x - d q in the high one: q + ((x - d q) << s) = (x << s) + q (1 - d 2^s), one
+// multiplication and one addition after the quotient, the wrap-around of the unsigned product
+// being exact modulo 2^64. Each text waits for these steps, so they are kept short. Checked for
+// every one of the 10^8 inputs.
 inline std::uint64_t EightDigitCharacters(std::uint32_t v) {
-  const std::uint64_t halves = v / 10'000 | std::uint64_t{v % 10'000} << 32;
+  constexpr auto kSplit = [](std::uint64_t d, int s) { return 1 - (d << s); };
+  const std::uint64_t x = v;
+  const std::uint64_t halves = (x << 32) + x / 10'000 * kSplit(10'000, 32);
   const std::uint64_t hundreds = (halves * 10'486 >> 20) & 0x0000'007F'0000'007F;
-  const std::uint64_t pairs = hundreds | (halves - hundreds * 100) << 16;
+  const std::uint64_t pairs = (halves << 16) + hundreds * kSplit(100, 16);
   const std::uint64_t tens = (pairs * 103 >> 10) & 0x000F'000F'000F'000F;
-  const std::uint64_t digits = tens | (pairs - tens * 10) << 8;
+  const std::uint64_t digits = (pairs << 8) + tens * kSplit(10, 8);
   return digits + 0x3030'3030'3030'3030;  // '0' in every byte
 }
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <ostream>
 #include <random>
@@ -228,6 +229,24 @@ TEST(DigitFieldRounding, RejectsWhatNoTextAsksFor) {
   EXPECT_THROW(DigitField(Extended(1), DigitString::kMaxDigits + 1, field), std::out_of_range);
   EXPECT_THROW(DigitField(Extended(16), 5, field), std::out_of_range);
   EXPECT_THROW(DigitField(Extended(-1), 5, field), std::out_of_range);
+}
+
+// The eight-digit word is two four-digit lanes worked in parallel, so every value of one lane
+// beside the extreme values of the other covers what a wrong constant, mask or carry between the
+// lanes would break.
+TEST(EightDigitCharacters, WritesEveryFourDigitLaneBesideTheOther) {
+  for (std::uint32_t lane = 0; lane < 10'000; ++lane) {
+    for (const std::uint32_t other : {0u, 1u, 5'000u, 9'999u}) {
+      for (const std::uint32_t v : {lane * 10'000 + other, other * 10'000 + lane}) {
+        const std::uint64_t word = digit_detail::EightDigitCharacters(v);
+        std::string text(8, ' ');
+        std::memcpy(text.data(), &word, sizeof word);
+        std::string expected = std::to_string(v);
+        expected.insert(0, 8 - expected.size(), '0');
+        ASSERT_EQ(text, expected) << v;
+      }
+    }
+  }
 }
 
 TEST(IntText, WritesTheShortestForm) {
