@@ -106,11 +106,14 @@ inline std::uint64_t SeventeenPlaceUnits(Magnitude a) {
   const auto high = static_cast<std::uint64_t>(t >> 64);
   const auto low = static_cast<std::uint64_t>(t);
 
-  // The 80-bit product: kept x 2^-fractionBits, kept holding 64 bits.
-  const int dropped = (high >> 39) != 0 ? 40 : 39;
-  std::uint64_t kept = high << (64 - dropped) | low >> dropped;
+  // The 80-bit product: kept x 2^-fractionBits, kept holding 64 bits. Both shifts have fixed
+  // counts and one of them is chosen, which is shorter than one shift by a count worked out.
+  const bool wide = (high >> 39) != 0;  // t has 104 bits
+  const int dropped = wide ? 40 : 39;
+  std::uint64_t kept =
+      wide ? static_cast<std::uint64_t>(t >> 40) : static_cast<std::uint64_t>(t >> 39);
   int fractionBits = kUnitsPlace - a.exponent - dropped;  // 3 to 65
-  const std::uint64_t firstDropped = std::uint64_t{1} << (dropped - 1);
+  const std::uint64_t firstDropped = wide ? std::uint64_t{1} << 39 : std::uint64_t{1} << 38;
   if (RoundsUpToEven(kept, low & ((firstDropped << 1) - 1), firstDropped) && ++kept == 0) {
     kept = std::uint64_t{1} << 63;  // all ones rounded up: 2^64 = 2^63 x 2
     --fractionBits;
