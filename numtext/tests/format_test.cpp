@@ -318,6 +318,12 @@ TEST(NormalizeMagnitude, GivesTheBitsOfNormalizeDecimal) {
     SCOPED_TRACE(testing::Message() << std::hex << exponent << " " << significand);
     expectSame(Extended::FromBits({false, exponent, significand}));
   }
+  // Denormals are scaled on the 80-bit value itself, from their own encoding.
+  for (int i = 0; i < 10000; ++i) {
+    const std::uint64_t significand = (random() | 1) >> (random() % 64);
+    SCOPED_TRACE(testing::Message() << "denormal " << std::hex << significand);
+    expectSame(Extended::FromBits({false, 0, significand}));
+  }
 }
 
 // An exact model of the formatting algorithm in unsigned big integers. Each 80-bit rounding the
