@@ -154,6 +154,18 @@ void RefuseWithoutText(ExtendedBits bits) {
   }
 }
 
+// A Real6 is decoded from its own fields, the exact value that FromReal6 gives: exponent field 0
+// is +0 whatever the other bytes hold.
+[[gnu::always_inline]] inline void LayOutReal6(TextLine& line, Real6 r, std::int32_t width,
+                                               std::int32_t decimals) {
+  constexpr int kDroppedBits = 64 - (Real6::kFractionBits + 1);
+  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << Real6::kFractionBits;
+  if (r.Exponent() == 0) return LayOutText(line, false, Magnitude{}, width, decimals);
+  const Magnitude magnitude{(kImplicitBit | r.Fraction()) << kDroppedBits,
+                            r.Exponent() - Real6::kBias};
+  LayOutText(line, r.Negative(), magnitude, width, decimals);
+}
+
 }  // namespace
 
 // The sign (negative zero included) and the magnitude come from one view of the bits.
@@ -166,15 +178,17 @@ void AppendExtendedText(TextLine& line, Extended x, std::int32_t width, std::int
   LayOutText(line, bits.negative, Magnitude::Of(bits), width, decimals);
 }
 
-// A Real6 is decoded from its own fields, the exact value that FromReal6 gives: exponent field 0
-// is +0 whatever the other bytes hold.
+// Every value line of the report but the transfer time's asks for 18 characters with ten
+// decimals. A copy of the layout with those fixed lets the compiler settle the digit count, the
+// padding and the point's place, about a tenth of such a text; any other form takes the general
+// copy.
 void AppendRealText(TextLine& line, Real6 r, std::int32_t width, std::int32_t decimals) {
-  constexpr int kDroppedBits = 64 - (Real6::kFractionBits + 1);
-  constexpr std::uint64_t kImplicitBit = std::uint64_t{1} << Real6::kFractionBits;
-  if (r.Exponent() == 0) return LayOutText(line, false, Magnitude{}, width, decimals);
-  const Magnitude magnitude{(kImplicitBit | r.Fraction()) << kDroppedBits,
-                            r.Exponent() - Real6::kBias};
-  LayOutText(line, r.Negative(), magnitude, width, decimals);
+  constexpr std::int32_t kReportWidth = 18;
+  constexpr std::int32_t kReportDecimals = 10;
+  if (width == kReportWidth && decimals == kReportDecimals) {
+    return LayOutReal6(line, r, kReportWidth, kReportDecimals);
+  }
+  LayOutReal6(line, r, width, decimals);
 }
 
 void AppendScientificText(TextLine& line, Extended x) { AppendExtendedText(line, x, 23, -1); }
