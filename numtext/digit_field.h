@@ -214,13 +214,18 @@ struct FieldCharacters {
   std::uint64_t middle;
   std::uint64_t low;
 
-  static FieldCharacters Of(std::uint64_t field) {
+  // Positions up to `last` are to be read. Up to 11, the low word holds only position 11, the
+  // one that the report's form ends on for every value below 16, and nothing after it.
+  static FieldCharacters Of(std::uint64_t field, int last = kFieldPositions - 1) {
     constexpr std::uint64_t kEightDigits = 100'000'000;
+    constexpr int kFirstLowPosition = 11;
     const std::uint64_t upper = field / kEightDigits;  // positions 0 to 10
     const auto top = static_cast<std::uint32_t>(upper / kEightDigits);
+    const auto lowDigits = static_cast<std::uint32_t>(field % kEightDigits);
     return {('0' + top / 100) | std::uint32_t{digit_detail::PairCharacters(top % 100)} << 8,
             digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(upper % kEightDigits)),
-            digit_detail::EightDigitCharacters(static_cast<std::uint32_t>(field % kEightDigits))};
+            last > kFirstLowPosition ? digit_detail::EightDigitCharacters(lowDigits)
+                                     : '0' + lowDigits / (kEightDigits / 10)};
   }
 
   // Position p to out[p], for p = 0 to 18 (the head's fourth byte is overwritten by the middle).

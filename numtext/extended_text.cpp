@@ -58,7 +58,7 @@ constexpr int kFirstScaledExponent = 4;
       std::clamp(width - kScientificFrame, kMinScientificDigits, kMaxScientificDigits));
   const std::uint64_t field = RoundedField(SeventeenPlaceUnits(a), n);
   const int first = field >= kCarryUnit ? 0 : 1;  // the position of the first digit shown
-  const FieldCharacters characters = FieldCharacters::Of(field);
+  const FieldCharacters characters = FieldCharacters::Of(field, n);
   // The 80-bit range keeps |D| at or below 4951, so four exponent digits always suffice.
   const std::int32_t exponent = decimalExponent + (1 - first);
   const std::int32_t magnitude = exponent < 0 ? -exponent : exponent;
@@ -85,7 +85,7 @@ constexpr int kFirstScaledExponent = 4;
   const std::uint64_t field = RoundedField(SeventeenPlaceUnits(a), n);
   const int first = field >= kCarryUnit ? 0 : 1;
   const int integerDigits = lastInteger + 1 - first;
-  const FieldCharacters characters = FieldCharacters::Of(field);
+  const FieldCharacters characters = FieldCharacters::Of(field, n);
 
   const int bodyLength = (negative ? 1 : 0) + integerDigits + (decimals > 0 ? 1 + decimals : 0);
   char* const body = StartText(line, width, bodyLength);
