@@ -180,8 +180,8 @@ void AppendExtendedText(TextLine& line, Extended x, std::int32_t width, std::int
 
 // Every value line of the report but the transfer time's asks for 18 characters with ten
 // decimals. A copy of the layout with those fixed lets the compiler settle the digit count, the
-// padding and the point's place, about a tenth of such a text; any other form takes the general
-// copy.
+// padding and the point's place, which takes about a fifteenth off such a text; any other form
+// takes the general copy.
 void AppendRealText(TextLine& line, Real6 r, std::int32_t width, std::int32_t decimals) {
   constexpr std::int32_t kReportWidth = 18;
   constexpr std::int32_t kReportDecimals = 10;
