@@ -1,26 +1,12 @@
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "digit_field.h"
 #include "number_text.h"
 
 namespace corvanel {
 namespace {
-
-// "00", "01", ... "99": the digits go out two per division, which halves the divisions of the
-// temporary file names' counts, whose digits grow with every value file a process writes.
-constexpr std::array<char, 200> kDigitPairs = [] {
-  std::array<char, 200> pairs{};
-  for (std::size_t i = 0; i < 100; ++i) {
-    pairs[2 * i] = static_cast<char>('0' + i / 10);
-    pairs[2 * i + 1] = static_cast<char>('0' + i % 10);
-  }
-  return pairs;
-}();
-
-// The two digits of 0 <= n < 100.
-const char* DigitPair(std::uint32_t n) { return &kDigitPairs[std::size_t{2} * n]; }
 
 std::size_t DigitCount(std::uint32_t magnitude) {
   std::size_t count = 1;
@@ -32,8 +18,9 @@ std::size_t DigitCount(std::uint32_t magnitude) {
 
 // The magnitude is taken in unsigned arithmetic, where -2147483648 has its 2147483648 and the
 // negation cannot overflow. The digits are counted first and then written straight into the line,
-// last digits first: gathered in a buffer of their own and copied, they would be read back a byte
-// at a time before their stores had reached the cache.
+// last digits first, two per division from the digit pairs the text forms use: gathered in a buffer
+// of their own and copied, they would be read back a byte at a time before their stores had reached
+// the cache.
 void AppendIntText(TextLine& line, std::int32_t value) {
   const auto unsignedValue = static_cast<std::uint32_t>(value);
   std::uint32_t magnitude = value < 0 ? 0u - unsignedValue : unsignedValue;
@@ -44,10 +31,12 @@ void AppendIntText(TextLine& line, std::int32_t value) {
   char* end = text + length;
   for (; magnitude >= 100; magnitude /= 100) {
     end -= 2;
-    std::memcpy(end, DigitPair(magnitude % 100), 2);
+    const std::uint16_t pair = digit_detail::PairCharacters(magnitude % 100);
+    std::memcpy(end, &pair, sizeof pair);
   }
   if (magnitude >= 10) {
-    std::memcpy(end - 2, DigitPair(magnitude), 2);
+    const std::uint16_t pair = digit_detail::PairCharacters(magnitude);
+    std::memcpy(end - 2, &pair, sizeof pair);
   } else {
     end[-1] = static_cast<char>('0' + magnitude);
   }
