@@ -6,7 +6,6 @@
 
 #include "numtext/windows1252.h"
 #include "run/face_texts.h"
-#include "run/reading_note.h"
 
 namespace {
 
@@ -21,13 +20,12 @@ QString Paragraphs(std::initializer_list<QString> paragraphs) {
 
 }  // namespace
 
-QString FieldToolTip(Field field, std::string_view text) {
+QString FieldToolTip(Field field, const std::optional<std::string>& note) {
   const corvanel::FieldHelp& help = corvanel::HelpOf(field);
   const QString meaning =
       QString::fromUtf8(help.meaning.data(), static_cast<qsizetype>(help.meaning.size()));
   const QString reading =
       QString::fromUtf8(help.reading.data(), static_cast<qsizetype>(help.reading.size()));
-  const std::optional<std::string> note = corvanel::ReadingNote(field, text);
   if (!note) return Paragraphs({meaning, reading});
   const QString read = QString::fromUtf8(corvanel::Utf8FromWindows1252(*note));
   return Paragraphs({"This text is " + read + ".", meaning, reading});

@@ -1,7 +1,8 @@
 #pragma once
 
 #include <QString>
-#include <string_view>
+#include <optional>
+#include <string>
 
 #include "run/stage_io.h"
 
@@ -9,8 +10,8 @@ class QLineEdit;
 class QWidget;
 
 // The tooltip of a field: what its value is, its unit, an example and how its text is read, and,
-// when the current text is not read to its end, how it was read.
-QString FieldToolTip(corvanel::Field field, std::string_view text);
+// when the current text is not read to its end, how it was read: the note ReadingNote gives.
+QString FieldToolTip(corvanel::Field field, const std::optional<std::string>& note);
 
 // Whether a field's text is not read to its end, shown as a warning frame around the field that
 // stays legible in light and dark themes; an unmarked field keeps its usual look.

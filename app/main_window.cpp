@@ -13,6 +13,7 @@
 #include <cfenv>
 #include <iterator>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "app/field_help.h"
@@ -186,10 +187,10 @@ constexpr Field kFields[] = {Field::k,  Field::l,  Field::m,  Field::a,
                              Field::Cc, Field::Lc, Field::Cb, Field::Ca};
 
 void ShowHowTheTextIsRead(const TForm1& form, Field field) {
-  const std::string text = FieldText(form, field);
+  const std::optional<std::string> note = corvanel::ReadingNote(field, FieldText(form, field));
   QLineEdit* const edit = EditOf(form, field);
-  edit->setToolTip(FieldToolTip(field, text));
-  MarkPartlyRead(edit, corvanel::ReadingNote(field, text).has_value());
+  edit->setToolTip(FieldToolTip(field, note));
+  MarkPartlyRead(edit, note.has_value());
 }
 
 // Each field's tooltip and mark follow its text as it is typed, read by the scans the run uses.
@@ -228,23 +229,33 @@ TForm1::TForm1(QWidget* parent) : QWidget(parent) {
 }
 
 void TForm1::BdesignClick(QObject* /*Sender*/) {
+  MemoLines report(Memo1);
   corvanel::DesignRun([this](Field field) { return FieldText(*this, field); },
-                      [this](std::string_view line) { ShowLine(Memo1, line); });
+                      [&report](std::string_view line) { report.Append(line); });
 }
 
-void ShowLine(QPlainTextEdit* memo, std::string_view line) {
+void MemoLines::Append(std::string_view line) {
+  QTextDocument& document = *memo_->document();
+  if (cursor_.isNull()) {
+    // A report line is not the user's edit: it is kept out of the undo history, which would
+    // otherwise grow with every run for as long as the window is open.
+    document.setUndoRedoEnabled(false);
+    cursor_ = QTextCursor(&document);
+    cursor_.movePosition(QTextCursor::End);
+    cursor_.beginEditBlock();
+  }
   const QString text = QString::fromUtf8(corvanel::Utf8FromWindows1252(line));
-  QTextDocument& document = *memo->document();
-  QTextCursor cursor(&document);
-  cursor.movePosition(QTextCursor::End);
-  const QString inserted = EndsWithLineBreak(document) ? text + u'\n' : u'\n' + text;
-  // A report line is not the user's edit: it is kept out of the undo history, which would
-  // otherwise grow with every run for as long as the window is open.
-  document.setUndoRedoEnabled(false);
-  cursor.insertText(inserted);
-  document.setUndoRedoEnabled(true);
-  memo->setTextCursor(cursor);  // which also scrolls the memo to it
+  cursor_.insertText(EndsWithLineBreak(document) ? text + u'\n' : u'\n' + text);
 }
+
+MemoLines::~MemoLines() {
+  if (cursor_.isNull()) return;
+  cursor_.endEditBlock();
+  memo_->document()->setUndoRedoEnabled(true);
+  memo_->setTextCursor(cursor_);  // which also scrolls the memo to it
+}
+
+void ShowLine(QPlainTextEdit* memo, std::string_view line) { MemoLines(memo).Append(line); }
 
 std::unique_ptr<QMessageBox> ErrorBox(std::string_view message, QWidget* parent) {
   const std::string shown = corvanel::ShownMessage(message);

@@ -6,6 +6,7 @@
 // a widget.
 #pragma once
 
+#include <QTextCursor>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -48,11 +49,29 @@ class TForm1 : public QWidget {
   void BdesignClick(QObject* Sender);
 };
 
-// Appends one 8-bit Windows-1252 line after everything in the memo, user text included, so that it
-// stands on a line of its own; leaves the insertion point after it and scrolls to it.
+// Appends 8-bit Windows-1252 lines after everything in the memo, user text included, each a text
+// block that stands on a line of its own, kept out of the undo history:
 //   "banner\n" + "Mode: k=1 l=2 m=3" -> "banner\nMode: k=1 l=2 m=3\n"
 //   "typed"    + "Mode: k=1 l=2 m=3" -> "typed\nMode: k=1 l=2 m=3"
 //   ""         + "\xB5s"             -> "\u00B5s\n"
+// The lines are one edit: the memo lays them out, leaves the insertion point after the last and
+// scrolls to it once, when this is destroyed, however the run that gave them ended. Until the
+// first line comes, the memo is left as it is.
+class MemoLines {
+ public:
+  explicit MemoLines(QPlainTextEdit* memo) : memo_(memo) {}
+  ~MemoLines();
+  MemoLines(const MemoLines&) = delete;
+  MemoLines& operator=(const MemoLines&) = delete;
+
+  void Append(std::string_view line);
+
+ private:
+  QPlainTextEdit* memo_;
+  QTextCursor cursor_;  // null until the first line
+};
+
+// One line through MemoLines, shown at once.
 void ShowLine(QPlainTextEdit* memo, std::string_view line);
 
 // The application's error box for an 8-bit message: captioned with the application title,

@@ -455,6 +455,26 @@ class WindowTest : public QObject {
     QCOMPARE(ReportLines(bench.form), DefaultReport() + DefaultReport());
   }
 
+  // A run's lines reach the memo as one change, so that it lays them out and scrolls once; the
+  // window then shows the last of them.
+  void runIsOneChange() {
+    Workbench bench;
+    TForm1& form = bench.form;
+    ShowMainWindow(form);
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    form.Memo1->moveCursor(QTextCursor::Start);
+    for (int run = 1; run <= 3; ++run) {
+      QSignalSpy changes(form.Memo1->document(), &QTextDocument::contentsChange);
+      QVERIFY(!ClickDesign(form));
+      QCOMPARE(changes.count(), 1);
+    }
+    QCOMPARE(ReportLines(form), DefaultReport() + DefaultReport() + DefaultReport());
+    QCoreApplication::processEvents();
+    QVERIFY(form.Memo1->textCursor().atEnd());
+    QVERIFY(form.Memo1->verticalScrollBar()->value() > 0);
+    QVERIFY(form.Memo1->viewport()->rect().contains(form.Memo1->cursorRect()));
+  }
+
   void rejectedSet() {
     Workbench bench;
     SetFields(bench.form, "1", "3", "5");
@@ -504,6 +524,10 @@ class WindowTest : public QObject {
     QCOMPARE(box->standardButtons, QMessageBox::StandardButtons(QMessageBox::Ok));
     QCOMPARE(box->modality, Qt::ApplicationModal);
     QCOMPARE(ReportLines(form), lines);
+    // The lines before the fault are a finished change: the insertion point after them, and the
+    // user's own typing undoable again.
+    QVERIFY(form.Memo1->textCursor().atEnd());
+    QVERIFY(form.Memo1->document()->isUndoRedoEnabled());
     const QString base = multipliers.join(QString());
     QCOMPARE(bench.HasFile("dccn" + base + ".val"), normalizedFile);
     QVERIFY(!bench.HasFile("dcc" + base + ".val"));
