@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
 #include <atomic>
@@ -147,6 +148,42 @@ void Summarize(const char* what, const std::vector<qint64>& ns) {
       Percentile({ns.end() - tenth, ns.end()}, 0.5));
 }
 
+// The yardstick for the memo's memory: a plain text edit of the memo's font, size and wrapping,
+// shown, that takes the same lines as the memo, each a text block of its own at the end, one run
+// at a time, drawn after each run and kept out of the undo history as the report's lines are. The
+// heap it gives back once its text is set back to the start text is what it kept for the runs.
+double PlainEditKeptKiB(const QPlainTextEdit& memo, const QString& startText,
+                        const QStringList& runLines, int runs) {
+  QPlainTextEdit plain;
+  plain.setFont(memo.font());
+  plain.resize(memo.size());
+  plain.setLineWrapMode(memo.lineWrapMode());
+  plain.setVerticalScrollBarPolicy(memo.verticalScrollBarPolicy());
+  plain.setHorizontalScrollBarPolicy(memo.horizontalScrollBarPolicy());
+  plain.setPlainText(startText);
+  plain.document()->setUndoRedoEnabled(false);
+  plain.show();
+  if (!QTest::qWaitForWindowExposed(&plain)) return 0;
+  PaintCounter paints(plain.viewport());
+  for (int run = 0; run < runs; ++run) {
+    const int paintsBefore = paints.count;
+    for (const QString& line : runLines) {
+      QTextCursor cursor(plain.document());
+      cursor.movePosition(QTextCursor::End);
+      cursor.insertText(line + u'\n');
+      plain.setTextCursor(cursor);
+    }
+    QElapsedTimer waited;
+    waited.start();
+    while (paints.count == paintsBefore && waited.nsecsElapsed() < kGiveUpNs) {
+      QCoreApplication::processEvents();
+    }
+  }
+  const double filled = HeapInUseKiB();
+  plain.setPlainText(startText);
+  return filled - HeapInUseKiB();
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -178,6 +215,7 @@ int main(int argc, char* argv[]) {
   PaintCounter memoPaints(form.Memo1->viewport());
   std::vector<qint64> toFrame;
   std::vector<qint64> toHandled;
+  QStringList lastRun;
   std::vector<qint64> flushing;  // the time a click spent in fsync
   std::int64_t longestFlushInSlowestClick = 0;
   std::int64_t flushesInSlowestClick = 0;
@@ -212,6 +250,7 @@ int main(int argc, char* argv[]) {
       longestFlushInSlowestClick = longestFsyncNs;
       flushesInSlowestClick = fsyncCalls - fsyncCallsBefore;
     }
+    lastRun = added;
     toHandled.push_back(handled);
     toFrame.push_back(shown);
     flushing.push_back(fsyncNs - fsyncNsBefore);
@@ -248,24 +287,31 @@ int main(int argc, char* argv[]) {
         median, median <= 8 ? "met" : "MISSED", p99, p99 <= 12 ? "met" : "MISSED", slowest);
   }
   // Where the memory of the runs goes: the heap the process keeps per run, the part of it the
-  // memo gives back once its report is taken away again, and the peak resident set.
+  // memo gives back once its report is taken away again, beside what a plain text edit keeps for
+  // the same lines, and the peak resident set.
   const double heapAfter = HeapInUseKiB();
   const long peakAfter = PeakResidentKiB();
   form.Memo1->setPlainText(startText);
   const double heapCleared = HeapInUseKiB();
   const double perRun = (heapAfter - heapBefore) * 1024 / clicks;
   const double memoPerRun = (heapAfter - heapCleared) * 1024 / clicks;
+  const double plainPerRun =
+      PlainEditKeptKiB(*form.Memo1, startText, lastRun, clicks) * 1024 / clicks;
   std::printf(
       "%d runs: heap in use %.0f -> %.0f KiB, %.0f bytes a run (%.0f a line); "
       "peak RSS %ld -> %ld KiB\n",
       clicks, heapBefore, heapAfter, perRun, perRun / kLinesPerRun, peakBefore, peakAfter);
   std::printf(
-      "memo kept per run (heap given back when the report is cleared): %.0f bytes, %.2f KiB "
-      "(target <= 3 KiB)  %s\n",
-      memoPerRun, memoPerRun / 1024,
-      heapAfter <= heapBefore  ? "not measured (no heap figures from malloc)"
-      : memoPerRun <= 3 * 1024 ? "met"
-                               : "MISSED");
+      "kept per run (heap given back when the text is cleared): memo %.0f bytes (%.2f KiB), plain "
+      "text edit with the same lines %.0f bytes (%.2f KiB)\n",
+      memoPerRun, memoPerRun / 1024, plainPerRun, plainPerRun / 1024);
+  if (heapAfter <= heapBefore || plainPerRun <= 0) {
+    std::printf("memo / plain text edit: not measured (no heap figures from malloc)\n");
+  } else {
+    const double ratio = memoPerRun / plainPerRun;
+    std::printf("memo / plain text edit: %.3f (target <= 1)  %s\n", ratio,
+                ratio <= 1 ? "met" : "MISSED");
+  }
 
   QDir(QString::fromStdString(directory)).removeRecursively();
   return 0;

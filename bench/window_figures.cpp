@@ -273,8 +273,22 @@ std::string NewDirectory(const std::string& base) {
   return directory;
 }
 
-// The programs take turns, each round starting with the next one, so that none of them always
-// follows the same other.
+// One round's order of starts. The designer and the same-widgets window start back to back, each
+// first in every other round, so that the two medians of their ratio see the machine alike at
+// every moment; that pair and each reference program rotate through the round's places, so that
+// none always follows the same other.
+std::vector<std::size_t> RoundOrder(int round, std::size_t programs) {
+  std::vector<std::vector<std::size_t>> turns = {round % 2 == 0 ? std::vector<std::size_t>{0, 1}
+                                                                : std::vector<std::size_t>{1, 0}};
+  for (std::size_t i = 2; i < programs; ++i) turns.push_back({i});
+  std::rotate(turns.begin(),
+              turns.begin() + static_cast<std::ptrdiff_t>((round / 2) % turns.size()), turns.end());
+  std::vector<std::size_t> order;
+  for (const std::vector<std::size_t>& turn : turns)
+    order.insert(order.end(), turn.begin(), turn.end());
+  return order;
+}
+
 void StartupFigures(XServer& x, const std::vector<Program>& programs, int rounds,
                     const std::string& directory) {
   for (int warm = 0; warm < 2; ++warm) {  // font and library caches as a second start finds them
@@ -284,8 +298,7 @@ void StartupFigures(XServer& x, const std::vector<Program>& programs, int rounds
   std::vector<std::vector<double>> toMap(n);
   std::vector<std::vector<double>> toFrame(n);
   for (int round = 0; round < rounds; ++round) {
-    for (std::size_t turn = 0; turn < n; ++turn) {
-      const std::size_t i = (static_cast<std::size_t>(round) + turn) % n;
+    for (const std::size_t i : RoundOrder(round, n)) {
       const Started s = Start(x, programs[i], directory);
       Stop(s);
       toMap[i].push_back(Ms(s.toMap));
