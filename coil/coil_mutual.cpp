@@ -60,7 +60,8 @@ CoaxialPair::CoaxialPair(const Winding& first, const Winding& second)
   gap_ = std::fabs(sheet_radius_ - row_radius_);
   reach_ = kNearInPitches * sheet_->pitch_m;
   const double s_lo = gap_ >= reach_ ? 0.0 : std::sqrt(reach_ * reach_ - gap_ * gap_);
-  kernel_ = std::make_unique<AxialKernel>(row_radius_, sheet_radius_, s_lo, std::max(gap_, reach_));
+  kernel_ = std::make_unique<AxialKernel>(row_radius_, sheet_radius_, s_lo, std::max(gap_, reach_),
+                                          sheet_->pitch_m);
 }
 
 CoaxialPair::~CoaxialPair() = default;
@@ -103,28 +104,21 @@ double CoaxialPair::EulerMaclaurinSum(double t, int begin, int end) {
   const bool spans_zero = u0 < 0 && u1 > 0;
   const double nearest = spans_zero ? 0.0 : std::min(std::fabs(u0), std::fabs(u1));
   kernel_->Cover(std::max(std::fabs(u0), std::fabs(u1)));
-  const AxialKernel& f = *kernel_;
-  double integral;
-  if (spans_zero) {
-    integral = f.Integral(f.Start(), -u0) + f.Integral(f.Start(), u1);
-  } else if (u0 >= 0) {
-    integral = f.Integral(u0, u1);
-  } else {
-    integral = f.Integral(-u1, -u0);
-  }
-  // The kernel is even in u, so its odd derivatives change sign with u.
-  const auto jump = [&](int order) {
-    const double d1 = f.OddDerivative(order, std::fabs(u1));
-    const double d0 = f.OddDerivative(order, std::fabs(u0));
-    return (u1 < 0 ? -d1 : d1) - (u0 < 0 ? -d0 : d0);
-  };
   // Each further term is smaller by about (h / 2 pi D)^2.
   const double ratio = h / (2 * kPi * std::hypot(nearest, gap_));
-  const double h2 = h * h;
-  double correction = -h2 / 24 * jump(1);
-  if (std::pow(ratio, 4) > 1e-14) correction += 7 * h2 * h2 / 5760 * jump(3);
-  if (std::pow(ratio, 6) > 1e-14) correction -= 31 * h2 * h2 * h2 / 967680 * jump(5);
-  return (integral + correction) / h;
+  const double r2 = ratio * ratio;
+  const int terms = 1 + (r2 * r2 > 1e-14 ? 1 : 0) + (r2 * r2 * r2 > 1e-14 ? 1 : 0);
+  // The kernel is even in u and its end function odd, so a block below u = 0 mirrors.
+  const AxialKernel& f = *kernel_;
+  double sum;
+  if (spans_zero) {
+    sum = f.PrimitiveSum(terms, -u0, u1);
+  } else if (u0 >= 0) {
+    sum = f.Span(terms, u0, u1);
+  } else {
+    sum = f.Span(terms, -u1, -u0);
+  }
+  return sum / h;
 }
 
 // The sheet winding's turns against one filament of the row winding at axial place t from the

@@ -9,13 +9,13 @@
 // rows) but sums the other winding, the one of finer pitch h, by the Euler-Maclaurin formula
 // for the midpoint rule: its turns are the midpoints of cells of width h, so
 //   sum_j f(u_j) = (1/h) [ integral f - h^2/24 [f'] + 7 h^4/5760 [f'''] - 31 h^6/967680 [f^(5)] ],
-// [g] the difference of g between the two ends, with f, its integral and derivatives from an
-// AxialKernel. The formula is exact up to terms of order (h / 2 pi D)^8 and exp(-2 pi D / h),
-// D the distance of the row's filament from the nearest point of the summed turns in the axial
-// plane. Where the radial gap is under 4.5 h, the turns within 5.5 h of the row's place are
-// summed directly and the two blocks beyond by the formula; blocks of few turns are summed
-// directly. Terms that D makes smaller than 1e-14 are left out. The tests hold the fast sum to
-// the direct one to 1e-10.
+// [g] the difference of g between the two ends: the integral and the corrections at each end of
+// a block are one series of an AxialKernel (axial_kernel.h). The formula is exact up to terms of
+// order (h / 2 pi D)^8 and exp(-2 pi D / h), D the distance of the row's filament from the
+// nearest point of the summed turns in the axial plane. Where the radial gap is under 4.5 h, the
+// turns within 5.5 h of the row's place are summed directly and the two blocks beyond by the
+// formula; blocks of few turns are summed directly. Terms that D makes smaller than 1e-14 are left
+// out. The tests hold the fast sum to the direct one to 1e-10.
 //
 // Check value: two filaments of radii 0.2 m and 0.25 m, 0.1 m apart: M = 2.4877e-7 H.
 
