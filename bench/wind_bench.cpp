@@ -1,8 +1,8 @@
 // The build sheet's work, without the process around it: the documented example of
 // docs/build-sheet.md (the design's numbers, four windings, two placements, the topload, the
-// network as wound in time, the sheet as text), the same with a secondary of 2,000 turns, and
-// with a flat spiral primary, each under 100 ms; and secondaries of 6,000 to 10,000 turns of fine
-// wire on a tall form, under 50 ms.
+// network as wound in time, the sheet as text), the same with a secondary of 2,000 turns, with a
+// flat spiral primary, and with secondaries of 6,000 to 10,000 turns of fine wire on a tall form.
+// Each must stay under 50 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -45,7 +45,7 @@ const std::string kSpiralPrimary =
                   "Lc":  {"form_diameter": 0.11, "wire_diameter": 0.0004, "insulation": 0.00003}}})";
 
 // Modes 4 : 5 : 6 (k = 0.383) with Lc of 0.12 mm wire on a 110 mm form, the target giving the
-// turns; the other windings grow with the design, Lb2 to 1,800-2,900 turns of 0.3 mm wire.
+// turns; the other windings grow with the design, Lb2 to 1,808-2,957 turns of 0.3 mm wire.
 std::string FineSecondary(const std::string& lc_henries) {
   return R"({"design": {"k": "4", "l": "5", "m": "6", "Lc": ")" + lc_henries + R"("},
         "coils": {"La":  {"form_diameter": 0.30, "wire_diameter": 0.004, "pitch": 0.008},
