@@ -1,7 +1,8 @@
 // The build sheet's work, without the process around it: the documented example of
 // docs/build-sheet.md (the design's numbers, four windings, two placements, the topload, the
-// network as wound in time, the sheet as text), the same with a secondary of 2,000 turns, and
-// with a flat spiral primary. Each must stay under 100 ms.
+// network as wound in time, the sheet as text), the same with a secondary of 2,000 turns, with a
+// flat spiral primary, and with secondaries of 6,000 to 10,000 turns of fine wire on a tall form.
+// Each must stay under 50 ms.
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +44,16 @@ const std::string kSpiralPrimary =
                   "Lb2": {"form_diameter": 0.12, "wire_diameter": 0.0005, "pitch": 0.0015},
                   "Lc":  {"form_diameter": 0.11, "wire_diameter": 0.0004, "insulation": 0.00003}}})";
 
+// Modes 4 : 5 : 6 (k = 0.383) with Lc of 0.12 mm wire on a 110 mm form, the target giving the
+// turns; the other windings grow with the design, Lb2 to 1,808-2,957 turns of 0.3 mm wire.
+std::string FineSecondary(const std::string& lc_henries) {
+  return R"({"design": {"k": "4", "l": "5", "m": "6", "Lc": ")" + lc_henries + R"("},
+        "coils": {"La":  {"form_diameter": 0.30, "wire_diameter": 0.004, "pitch": 0.008},
+                  "Lb1": {"form_diameter": 0.20, "wire_diameter": 0.0005, "pitch": 0.0006},
+                  "Lb2": {"form_diameter": 0.12, "wire_diameter": 0.0003, "pitch": 0.00035},
+                  "Lc":  {"form_diameter": 0.11, "wire_diameter": 0.00012, "insulation": 0.00001}}})";
+}
+
 void WindSheet(benchmark::State& state, const std::string& file) {
   int turns = 0;
   double share = 0;
@@ -69,6 +80,15 @@ BENCHMARK(BM_WindTwoThousandTurns)->Unit(benchmark::kMillisecond);
 
 void BM_WindSpiralPrimary(benchmark::State& state) { WindSheet(state, kSpiralPrimary); }
 BENCHMARK(BM_WindSpiralPrimary)->Unit(benchmark::kMillisecond);
+
+void BM_WindSixThousandTurns(benchmark::State& state) { WindSheet(state, FineSecondary("0.49")); }
+BENCHMARK(BM_WindSixThousandTurns)->Unit(benchmark::kMillisecond);
+
+void BM_WindNineThousandTurns(benchmark::State& state) { WindSheet(state, FineSecondary("0.745")); }
+BENCHMARK(BM_WindNineThousandTurns)->Unit(benchmark::kMillisecond);
+
+void BM_WindTenThousandTurns(benchmark::State& state) { WindSheet(state, FineSecondary("0.826")); }
+BENCHMARK(BM_WindTenThousandTurns)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace corvanel::bench

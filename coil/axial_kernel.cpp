@@ -1,6 +1,7 @@
 #include "coil/axial_kernel.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <stdexcept>
 
@@ -48,9 +49,27 @@ std::vector<double> Antiderivative(const std::vector<double>& a) {
   return A;
 }
 
-double Clenshaw(const std::vector<double>& a, double t) {
+// sum a_j T_j at two places, possibly of two series: the two recurrences interleave, so each
+// fills the other's wait on its multiply-adds.
+template <std::size_t N>
+std::array<double, 2> ClenshawPair(const std::array<double, N>& a, double ta,
+                                   const std::array<double, N>& b, double tb) {
+  double a1 = 0, a2 = 0, b1 = 0, b2 = 0;
+  for (std::size_t k = N - 1; k >= 1; --k) {
+    const double a0 = a[k] + 2 * ta * a1 - a2;
+    const double b0 = b[k] + 2 * tb * b1 - b2;
+    a2 = a1;
+    a1 = a0;
+    b2 = b1;
+    b1 = b0;
+  }
+  return {a[0] + ta * a1 - a2, b[0] + tb * b1 - b2};
+}
+
+template <std::size_t N>
+double Clenshaw(const std::array<double, N>& a, double t) {
   double b1 = 0, b2 = 0;
-  for (std::size_t k = a.size() - 1; k >= 1; --k) {
+  for (std::size_t k = N - 1; k >= 1; --k) {
     const double b0 = a[k] + 2 * t * b1 - b2;
     b2 = b1;
     b1 = b0;
@@ -58,15 +77,17 @@ double Clenshaw(const std::vector<double>& a, double t) {
   return a[0] + t * b1 - b2;
 }
 
-std::vector<double> Scaled(std::vector<double> a, double factor) {
-  for (double& x : a) x *= factor;
-  return a;
-}
+double LocalT(double lo, double hi, double s) { return (2 * s - lo - hi) / (hi - lo); }
 
 }  // namespace
 
-AxialKernel::AxialKernel(double radius_a_m, double radius_b_m, double s_lo_m, double scale_m)
-    : radius_a_(radius_a_m), radius_b_(radius_b_m), s_lo_(s_lo_m), scale_(scale_m) {
+AxialKernel::AxialKernel(double radius_a_m, double radius_b_m, double s_lo_m, double scale_m,
+                         double pitch_m)
+    : radius_a_(radius_a_m),
+      radius_b_(radius_b_m),
+      s_lo_(s_lo_m),
+      scale_(scale_m),
+      pitch_(pitch_m) {
   if (!(scale_m > 0 && s_lo_m >= 0)) throw std::domain_error("axial kernel needs a scale > 0");
 }
 
@@ -86,65 +107,69 @@ void AxialKernel::AddPanel(double lo, double hi, int depth) {
     AddPanel(mid, hi, depth + 1);
     return;
   }
+  // The end corrections of the midpoint rule, each series scaled to d/ds on the panel.
+  const double h2 = pitch_ * pitch_;
+  const std::vector<double> d1 = Derivative(a);
+  const std::vector<double> d3 = Derivative(Derivative(d1));
+  const std::vector<double> d5 = Derivative(Derivative(d3));
+  const std::array<double, 3> weights = {-h2 / 24 / half, 7 * h2 * h2 / 5760 / std::pow(half, 3),
+                                         -31 * h2 * h2 * h2 / 967680 / std::pow(half, 5)};
+  const std::array<const std::vector<double>*, 3> derivatives = {&d1, &d3, &d5};
+  const std::vector<double> integral = Antiderivative(a);
   Panel p;
   p.lo = lo;
   p.hi = hi;
-  const std::vector<double> d1 = Derivative(a);
-  const std::vector<double> d2 = Derivative(d1);
-  const std::vector<double> d3 = Derivative(d2);
-  const std::vector<double> d5 = Derivative(Derivative(d3));
-  p.d1 = Scaled(d1, 1 / half);
-  p.d3 = Scaled(d3, std::pow(half, -3));
-  p.d5 = Scaled(d5, std::pow(half, -5));
-  p.antiderivative = Scaled(Antiderivative(a), half);
-  p.total = Clenshaw(p.antiderivative, 1.0);
-  panels_.push_back(std::move(p));
+  Series sum{};
+  for (int k = 0; k < kCoefficients; ++k) sum[k] = half * integral[k];
+  p.total = Clenshaw(sum, 1.0);
+  if (!panels_.empty()) p.below = panels_.back().below + panels_.back().total;
+  for (int n = 0; n < 3; ++n) {
+    const std::vector<double>& d = *derivatives[n];
+    for (std::size_t k = 0; k < d.size(); ++k) sum[k] += weights[n] * d[k];
+    p.with_terms[n] = sum;
+  }
+  panels_.push_back(p);
+  ends_.push_back(hi);
 }
 
 void AxialKernel::Cover(double s_hi_m) {
-  while (End() < s_hi_m) {
-    const double lo = End();
+  while (CoveredTo() < s_hi_m) {
+    const double lo = CoveredTo();
     const double width = std::max(scale_, lo - s_lo_);
     AddPanel(lo, lo + width, 0);
   }
 }
 
 std::size_t AxialKernel::IndexAt(double s) const {
-  if (panels_.empty() || s < s_lo_ || s > End()) {
+  if (ends_.empty() || s < s_lo_ || s > CoveredTo()) {
     throw std::logic_error("axial kernel asked outside its panels");
   }
-  const auto it = std::upper_bound(panels_.begin(), panels_.end(), s,
-                                   [](double x, const Panel& p) { return x < p.hi; });
-  return it == panels_.end() ? panels_.size() - 1 : static_cast<std::size_t>(it - panels_.begin());
+  const auto it = std::upper_bound(ends_.begin(), ends_.end(), s);
+  return it == ends_.end() ? ends_.size() - 1 : static_cast<std::size_t>(it - ends_.begin());
 }
 
-const AxialKernel::Panel& AxialKernel::PanelAt(double s) const { return panels_[IndexAt(s)]; }
-
-static double LocalT(double lo, double hi, double s) { return (2 * s - lo - hi) / (hi - lo); }
-
-double AxialKernel::OddDerivative(int order, double s) const {
-  const Panel& p = PanelAt(s);
-  const double t = LocalT(p.lo, p.hi, s);
-  switch (order) {
-    case 1:
-      return Clenshaw(p.d1, t);
-    case 3:
-      return Clenshaw(p.d3, t);
-    case 5:
-      return Clenshaw(p.d5, t);
-    default:
-      throw std::logic_error("axial kernel holds derivatives of order 1, 3 and 5");
-  }
+const AxialKernel::Series& AxialKernel::SeriesOf(const Panel& p, int terms) const {
+  if (terms < 1 || terms > 3) throw std::logic_error("the end function keeps 1, 2 or 3 terms");
+  return p.with_terms[static_cast<std::size_t>(terms - 1)];
 }
 
-// Whole panels between the ends are added one by one rather than through running totals, so
-// an integral far out in the tail keeps its own precision.
-double AxialKernel::Integral(double s1, double s2) const {
+double AxialKernel::PrimitiveSum(int terms, double s1, double s2) const {
   const std::size_t i1 = IndexAt(s1), i2 = IndexAt(s2);
   const Panel& p1 = panels_[i1];
   const Panel& p2 = panels_[i2];
-  const double q1 = Clenshaw(p1.antiderivative, LocalT(p1.lo, p1.hi, s1));
-  const double q2 = Clenshaw(p2.antiderivative, LocalT(p2.lo, p2.hi, s2));
+  const auto [q1, q2] = ClenshawPair(SeriesOf(p1, terms), LocalT(p1.lo, p1.hi, s1),
+                                     SeriesOf(p2, terms), LocalT(p2.lo, p2.hi, s2));
+  return (p1.below + q1) + (p2.below + q2);
+}
+
+// Whole panels between the ends are added one by one rather than through running totals, so
+// a span far out in the tail keeps its own precision.
+double AxialKernel::Span(int terms, double s1, double s2) const {
+  const std::size_t i1 = IndexAt(s1), i2 = IndexAt(s2);
+  const Panel& p1 = panels_[i1];
+  const Panel& p2 = panels_[i2];
+  const auto [q1, q2] = ClenshawPair(SeriesOf(p1, terms), LocalT(p1.lo, p1.hi, s1),
+                                     SeriesOf(p2, terms), LocalT(p2.lo, p2.hi, s2));
   if (i1 == i2) return q2 - q1;
   double sum = p1.total - q1;
   for (std::size_t i = i1 + 1; i < i2; ++i) sum += panels_[i].total;

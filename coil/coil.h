@@ -15,6 +15,7 @@
 //   round_wire_correction.h   Rosa's ks and km
 //   solenoid.h                the round-wire winding, its turns and pitch for a target L
 //   filament_mutual.h         Maxwell's formula for two coaxial circles
+//   helix_sum.h               one circle against every turn of a winding, by Euler-Maclaurin
 //   coil_mutual.h             M and k of two windings on one axis, by turn pairs
 //   coupling_distance.h       the centre distance for a target k, or why none exists
 //   loop_set.h                any coil as coaxial loops: L and M by ring and filament terms
@@ -36,6 +37,7 @@
 #include "coil/current_sheet.h"
 #include "coil/elliptic.h"
 #include "coil/filament_mutual.h"
+#include "coil/helix_sum.h"
 #include "coil/loop_set.h"
 #include "coil/lumped_limit.h"
 #include "coil/round_wire_correction.h"

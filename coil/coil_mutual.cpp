@@ -1,20 +1,13 @@
 #include "coil/coil_mutual.h"
 
-#include <algorithm>
 #include <cmath>
 #include <stdexcept>
 
-#include "coil/axial_kernel.h"
-#include "coil/constants.h"
 #include "coil/filament_mutual.h"
+#include "coil/helix_sum.h"
 
 namespace corvanel::coil {
 namespace {
-
-// Summed turns nearer a row's filament than this many pitches are taken one by one.
-constexpr double kNearInPitches = 4.5;
-// Against a winding of fewer turns the direct row is as cheap as the correction terms.
-constexpr int kFewestTurnsForSheet = 8;
 
 double TurnPosition(const Winding& w, int i) { return (i - 0.5 * (w.turns - 1)) * w.pitch_m; }
 
@@ -55,12 +48,7 @@ CoaxialPair::CoaxialPair(const Winding& first, const Winding& second)
                            (first_.pitch_m == second_.pitch_m && first_.turns >= second_.turns);
   sheet_ = first_finer ? &first_ : &second_;
   rows_ = first_finer ? &second_ : &first_;
-  sheet_radius_ = Radius(*sheet_);
-  row_radius_ = Radius(*rows_);
-  gap_ = std::fabs(sheet_radius_ - row_radius_);
-  reach_ = kNearInPitches * sheet_->pitch_m;
-  const double s_lo = gap_ >= reach_ ? 0.0 : std::sqrt(reach_ * reach_ - gap_ * gap_);
-  kernel_ = std::make_unique<AxialKernel>(row_radius_, sheet_radius_, s_lo, std::max(gap_, reach_));
+  sheet_sum_ = std::make_unique<HelixSum>(*sheet_, Radius(*rows_));
 }
 
 CoaxialPair::~CoaxialPair() = default;
@@ -85,64 +73,6 @@ bool CoaxialPair::Collides(double centre_distance_m) const {
   return std::fabs(centre_distance_m) < ClosestCentreDistance();
 }
 
-double CoaxialPair::DirectSum(double t, int begin, int end) const {
-  double sum = 0;
-  for (int j = begin; j < end; ++j) {
-    sum += FilamentMutualInductance(row_radius_, sheet_radius_, t - TurnPosition(*sheet_, j));
-  }
-  return sum;
-}
-
-// Turns begin..end-1 of the sheet winding against a filament at axial place t from its centre,
-// by the Euler-Maclaurin midpoint formula; the caller ensures the block keeps its distance.
-double CoaxialPair::EulerMaclaurinSum(double t, int begin, int end) {
-  if (end - begin < kFewestTurnsForSheet) return DirectSum(t, begin, end);
-  const double h = sheet_->pitch_m;
-  const double u0 = t - TurnPosition(*sheet_, end - 1) - h / 2;
-  const double u1 = t - TurnPosition(*sheet_, begin) + h / 2;
-  const bool spans_zero = u0 < 0 && u1 > 0;
-  const double nearest = spans_zero ? 0.0 : std::min(std::fabs(u0), std::fabs(u1));
-  kernel_->Cover(std::max(std::fabs(u0), std::fabs(u1)));
-  const AxialKernel& f = *kernel_;
-  double integral;
-  if (spans_zero) {
-    integral = f.Integral(f.Start(), -u0) + f.Integral(f.Start(), u1);
-  } else if (u0 >= 0) {
-    integral = f.Integral(u0, u1);
-  } else {
-    integral = f.Integral(-u1, -u0);
-  }
-  // The kernel is even in u, so its odd derivatives change sign with u.
-  const auto jump = [&](int order) {
-    const double d1 = f.OddDerivative(order, std::fabs(u1));
-    const double d0 = f.OddDerivative(order, std::fabs(u0));
-    return (u1 < 0 ? -d1 : d1) - (u0 < 0 ? -d0 : d0);
-  };
-  // Each further term is smaller by about (h / 2 pi D)^2.
-  const double ratio = h / (2 * kPi * std::hypot(nearest, gap_));
-  const double h2 = h * h;
-  double correction = -h2 / 24 * jump(1);
-  if (std::pow(ratio, 4) > 1e-14) correction += 7 * h2 * h2 / 5760 * jump(3);
-  if (std::pow(ratio, 6) > 1e-14) correction -= 31 * h2 * h2 * h2 / 967680 * jump(5);
-  return (integral + correction) / h;
-}
-
-// The sheet winding's turns against one filament of the row winding at axial place t from the
-// sheet winding's centre.
-double CoaxialPair::RowSum(double t) {
-  const int n = sheet_->turns;
-  if (gap_ >= reach_) return EulerMaclaurinSum(t, 0, n);
-  // Turns within the window go one by one; the blocks beyond stay at least reach_ away.
-  const double h = sheet_->pitch_m;
-  const double window = reach_ + h;
-  const double centre_index = t / h + 0.5 * (n - 1);
-  const auto index = [n](double x) { return static_cast<int>(std::clamp(x, 0.0, 1.0 * n)); };
-  const int near_begin = index(std::ceil(centre_index - window / h));
-  const int near_end = std::max(near_begin, index(std::floor(centre_index + window / h) + 1));
-  return EulerMaclaurinSum(t, 0, near_begin) + DirectSum(t, near_begin, near_end) +
-         EulerMaclaurinSum(t, near_end, n);
-}
-
 double CoaxialPair::Mutual(double centre_distance_m) {
   if (Collides(centre_distance_m)) {
     throw std::domain_error("the windings would overlap: one cannot pass through the other's form");
@@ -150,7 +80,7 @@ double CoaxialPair::Mutual(double centre_distance_m) {
   // Rows are the row winding's turns, placed relative to the sheet winding's centre.
   const double offset = rows_ == &second_ ? centre_distance_m : -centre_distance_m;
   double sum = 0;
-  for (int i = 0; i < rows_->turns; ++i) sum += RowSum(offset + TurnPosition(*rows_, i));
+  for (int i = 0; i < rows_->turns; ++i) sum += sheet_sum_->At(offset + TurnPosition(*rows_, i));
   return sum;
 }
 

@@ -6,16 +6,9 @@
 // solenoid.h.
 //
 // The direct sum costs N1 N2 evaluations. The fast sum keeps every turn of one winding (the
-// rows) but sums the other winding, the one of finer pitch h, by the Euler-Maclaurin formula
-// for the midpoint rule: its turns are the midpoints of cells of width h, so
-//   sum_j f(u_j) = (1/h) [ integral f - h^2/24 [f'] + 7 h^4/5760 [f'''] - 31 h^6/967680 [f^(5)] ],
-// [g] the difference of g between the two ends, with f, its integral and derivatives from an
-// AxialKernel. The formula is exact up to terms of order (h / 2 pi D)^8 and exp(-2 pi D / h),
-// D the distance of the row's filament from the nearest point of the summed turns in the axial
-// plane. Where the radial gap is under 4.5 h, the turns within 5.5 h of the row's place are
-// summed directly and the two blocks beyond by the formula; blocks of few turns are summed
-// directly. Terms that D makes smaller than 1e-14 are left out. The tests hold the fast sum to
-// the direct one to 1e-10.
+// rows) and sums the other, the one of finer pitch, against each row's filament by HelixSum
+// (helix_sum.h), exact up to terms of order (h / 2 pi D)^8 and exp(-2 pi D / h). The tests hold
+// the fast sum to the direct one to 1e-10.
 //
 // Check value: two filaments of radii 0.2 m and 0.25 m, 0.1 m apart: M = 2.4877e-7 H.
 
@@ -25,7 +18,7 @@
 
 namespace corvanel::coil {
 
-class AxialKernel;
+class HelixSum;
 
 // Every pair of turns, one evaluation each; the reference the fast sum is held to.
 double MutualInductanceByPairs(const Winding& first, const Winding& second,
@@ -64,17 +57,12 @@ class CoaxialPair {
   double second_inductance_h() const { return l_second_; }
 
  private:
-  double RowSum(double t);
-  double DirectSum(double t, int begin, int end) const;
-  double EulerMaclaurinSum(double t, int begin, int end);
-
   Winding first_, second_;
   double l_first_ = 0, l_second_ = 0;
-  // The winding summed by Euler-Maclaurin (finer pitch) and the one whose turns are rows.
+  // The winding summed by HelixSum (finer pitch) and the one whose turns are rows.
   const Winding* sheet_ = nullptr;
   const Winding* rows_ = nullptr;
-  double sheet_radius_ = 0, row_radius_ = 0, gap_ = 0, reach_ = 0;
-  std::unique_ptr<AxialKernel> kernel_;
+  std::unique_ptr<HelixSum> sheet_sum_;
 };
 
 }  // namespace corvanel::coil

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <vector>
+
+#include "coil/solenoid.h"
 
 namespace corvanel::coil {
 namespace {
@@ -25,6 +28,17 @@ double StripOverWireLogRatio(int m) {
   return sum;
 }
 
+// A search for the turns evaluates km a few hundred times over as many as kMostTurnsSearched
+// separations, so each ratio is worked out once.
+double RatioAt(int m) {
+  static const std::vector<double> table = [] {
+    std::vector<double> ratios(kMostTurnsSearched + 1, 0.0);
+    for (int k = 1; k <= kMostTurnsSearched; ++k) ratios[k] = StripOverWireLogRatio(k);
+    return ratios;
+  }();
+  return m <= kMostTurnsSearched ? table[m] : StripOverWireLogRatio(m);
+}
+
 }  // namespace
 
 double RosaSelfCorrection(double pitch_m, double wire_diameter_m) {
@@ -42,7 +56,7 @@ double RosaMutualCorrection(double turns) {
   // terms are added first.
   const int last = static_cast<int>(std::ceil(turns)) - 1;
   double sum = 0;
-  for (int m = last; m >= 1; --m) sum += (turns - m) * StripOverWireLogRatio(m);
+  for (int m = last; m >= 1; --m) sum += (turns - m) * RatioAt(m);
   return 2 * sum / turns;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <stdexcept>
+#include <variant>
 #include <vector>
 
 #include "numerics/numerics.h"
@@ -72,6 +73,13 @@ ShapePair::ShapePair(const Shape& lower, const Shape& upper)
       upper_band_(BandOf(upper)),
       l_lower_(LoopInductance(lower)),
       l_upper_(LoopInductance(upper)) {
+  helix_is_upper_ = std::holds_alternative<Winding>(upper_);
+  if (helix_is_upper_ || std::holds_alternative<Winding>(lower_)) {
+    const Winding& helix = std::get<Winding>(helix_is_upper_ ? upper_ : lower_);
+    for (const Loop& row : (helix_is_upper_ ? lower_loops_ : upper_loops_).loops) {
+      helix_sums_.emplace_back(helix, row.radius_m);
+    }
+  }
   // Beyond this range the bands are apart along the axis alone.
   const double reach = lower_band_.half_thickness_m + upper_band_.half_thickness_m + 1;
   const double lo = Lowest(lower_band_) - Highest(upper_band_) - reach;
@@ -103,7 +111,21 @@ double ShapePair::Mutual(double offset_m) const {
   if (Collides(offset_m)) {
     throw std::domain_error("the coils would collide at this offset along the axis");
   }
-  return MutualInductance(lower_loops_, upper_loops_, offset_m);
+  if (helix_sums_.empty()) return MutualInductance(lower_loops_, upper_loops_, offset_m);
+  return MutualWithHelix(offset_m);
+}
+
+// A helix's loops stand k p above its bottom turn, so its middle is (N - 1) p / 2 above that.
+double ShapePair::MutualWithHelix(double offset_m) const {
+  const Winding& helix = std::get<Winding>(helix_is_upper_ ? upper_ : lower_);
+  const double middle = (helix.turns - 1) * helix.pitch_m / 2;
+  const std::vector<Loop>& rows = (helix_is_upper_ ? lower_loops_ : upper_loops_).loops;
+  const double raised = helix_is_upper_ ? -offset_m - middle : offset_m - middle;
+  double sum = 0;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    sum += rows[i].turns * helix_sums_[i].At(rows[i].height_m + raised);
+  }
+  return sum;
 }
 
 double ShapePair::Coupling(double offset_m) const {

@@ -5,7 +5,9 @@
 // height of its reference (a helix's bottom turn, a spiral's or cone's inner end) above the
 // lower one's: for a flat spiral under a helix, the distance from the spiral's plane to the
 // helix's bottom turn. M is the sum over every pair of loops of Maxwell's formula
-// (loop_set.h) and k = M / sqrt(L1 L2) with both L from the same loops.
+// (loop_set.h) and k = M / sqrt(L1 L2) with both L from the same loops. Where one shape is a
+// helix, each loop of the other meets all its turns at once through HelixSum (helix_sum.h), to
+// 1e-10 of the pair sum.
 //
 // Collisions: each shape fills a band in the plane of radius and height (shapes.h, SweptBand);
 // an offset at which the bands overlap is refused. The distance between the bands is a convex
@@ -24,6 +26,9 @@
 // k = 0.1 at an offset of -44.8 mm (the helix's bottom below the spiral's plane); kept at offset
 // 0 or above, the largest k is 0.0856, at 0, and k = 0.1 is not reachable.
 
+#include <vector>
+
+#include "coil/helix_sum.h"
 #include "coil/loop_set.h"
 #include "coil/shapes.h"
 
@@ -47,12 +52,17 @@ class ShapePair {
 
  private:
   double BandGap(double offset_m) const;  // distance between the bands less their thicknesses
+  double MutualWithHelix(double offset_m) const;
 
   Shape lower_, upper_;
   LoopSet lower_loops_, upper_loops_;
   SweptBand lower_band_, upper_band_;
   double l_lower_ = 0, l_upper_ = 0;
   double lowest_offset_ = 0;
+  // With a helix among the shapes, one sum per loop of the other shape (the upper one's loops
+  // when the helix is the lower); their kernels grow as the offsets ask.
+  bool helix_is_upper_ = false;
+  mutable std::vector<HelixSum> helix_sums_;
 };
 
 struct ShapePlacement {

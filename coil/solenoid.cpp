@@ -191,12 +191,4 @@ WindingDesign PlanWinding(const WireOnForm& form, double target_inductance_h, Pi
   return Stretched(form, t, target_inductance_h);
 }
 
-WindingDesign WindFor(double form_diameter_m, double wire_diameter_m, double pitch_m,
-                      double target_inductance_h, PitchRule rule) {
-  WindingDesign d =
-      PlanWinding({form_diameter_m, wire_diameter_m, pitch_m, 0}, target_inductance_h, rule);
-  if (!d.refusal.empty()) throw std::domain_error(d.refusal);
-  return d;
-}
-
 }  // namespace corvanel::coil

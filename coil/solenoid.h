@@ -100,8 +100,4 @@ struct WindingDesign {
 WindingDesign PlanWinding(const WireOnForm& form, double target_inductance_h,
                           PitchRule rule = PitchRule::kStretch);
 
-// PlanWinding for bare wire, with a refusal raised as std::domain_error carrying its text.
-WindingDesign WindFor(double form_diameter_m, double wire_diameter_m, double pitch_m,
-                      double target_inductance_h, PitchRule rule = PitchRule::kStretch);
-
 }  // namespace corvanel::coil

@@ -85,12 +85,6 @@ SelfCapacitanceEstimate EstimateSelfCapacitance(const Winding& w) {
   return e;
 }
 
-double SelfCapacitance(const Winding& w) {
-  const SelfCapacitanceEstimate e = EstimateSelfCapacitance(w);
-  if (!e.capacitance_f) throw std::domain_error(e.why_none);
-  return *e.capacitance_f;
-}
-
 double SkinDepth(double frequency_hz) {
   CheckFrequency(frequency_hz);
   return std::sqrt(kCopperResistivity / (kPi * frequency_hz * kMu0));

@@ -53,9 +53,6 @@ struct SelfCapacitanceEstimate {
 // "length / diameter is 0.05, and Medhurst's table covers 0.1 to 50".
 SelfCapacitanceEstimate EstimateSelfCapacitance(const Winding& w);
 
-// The estimate's value; std::domain_error carrying why_none where there is none.
-double SelfCapacitance(const Winding& w);  // F
-
 double MedhurstFactor(double length_over_diameter);  // H in pF/cm; std::domain_error outside
 
 double SkinDepth(double frequency_hz);                                  // m, copper at 20 °C

@@ -16,13 +16,18 @@ struct PairRow {
 };
 
 // A primary around a close-wound secondary, the middle stage's windings, a tight sleeve (rows
-// summed directly), two windings of one diameter end to end, equal pitches, and a far pair.
+// summed directly), fine wire inside a long tertiary with the rows past the sheet's end, two
+// windings of one diameter end to end, equal pitches, and a far pair.
 const PairRow kPairs[] = {
     {"PrimaryAroundSecondary", {0.3, 6e-3, 15e-3, 12}, {0.11, 0.5e-3, 0.55e-3, 1100}, 0.0},
     {"PrimaryRaised", {0.3, 6e-3, 15e-3, 12}, {0.11, 0.5e-3, 0.55e-3, 1100}, 0.21},
     {"MiddleStage", {0.16, 1e-3, 1.3e-3, 90}, {0.11, 0.5e-3, 0.55e-3, 1100}, 0.1},
     // A sleeve of no wall, 0.5 mm clear of the inner winding: the tightest gap the sums meet.
     {"TightSleeve", {0.112, 1e-3, 1.2e-3, 60, 0, 0}, {0.11, 0.5e-3, 0.55e-3, 400}, 0.03},
+    {"FineWireInsideTertiary",
+     {0.12, 0.3e-3, 0.35e-3, 800},
+     {0.11, 0.12e-3, 0.141e-3, 2000, 0.01e-3},
+     0.09},
     {"EndToEnd", {0.1, 1e-3, 1.2e-3, 50}, {0.1, 1e-3, 1.1e-3, 70}, 0.0685},
     {"EqualPitch", {0.2, 1e-3, 2e-3, 300}, {0.1, 1e-3, 2e-3, 250}, 0.05},
     {"FarApart", {0.2, 1e-3, 2e-3, 30}, {0.1, 1e-3, 1.5e-3, 40}, 2.0},

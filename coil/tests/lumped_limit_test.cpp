@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <stdexcept>
 
 #include "coil/winding_properties.h"
@@ -20,8 +21,10 @@ TEST(LumpedLimit, QuarterWaveOfTheWire) {
 // halves the frequency.
 TEST(LumpedLimit, TopCapacitanceAddsInParallel) {
   const Winding w{0.11, 0.5e-3, 0.5e-3, 1000};
+  const std::optional<double> own = EstimateSelfCapacitance(w).capacitance_f;
+  ASSERT_TRUE(own.has_value());
   const LumpedLimit bare = LumpedLimitOf(w);
-  const LumpedLimit loaded = LumpedLimitOf(w, 3 * SelfCapacitance(w));
+  const LumpedLimit loaded = LumpedLimitOf(w, 3 * *own);
   ASSERT_TRUE(bare.self_resonance_hz && loaded.self_resonance_hz);
   EXPECT_NEAR(*loaded.self_resonance_hz / *bare.self_resonance_hz, 0.5, 1e-12);
   EXPECT_THROW(LumpedLimitOf(w, -1e-12), std::domain_error);

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <stdexcept>
 
+#include "coil/solenoid.h"
+
 namespace corvanel::coil {
 namespace {
 
@@ -32,9 +34,10 @@ INSTANTIATE_TEST_SUITE_P(Grover, GroverTable39,
                          [](const auto& info) { return std::string(info.param.name); });
 
 // Between whole numbers km runs continuously, so the turn count of an inverse problem may be
-// real; it must meet the table's values from both sides.
+// real; it must meet the table's values from both sides, beyond the separations worked out in
+// advance as well.
 TEST(RosaMutualCorrection, ContinuousAcrossWholeNumbers) {
-  for (const int n : {2, 7, 40}) {
+  for (const int n : {2, 7, 40, kMostTurnsSearched + 1}) {
     SCOPED_TRACE(n);
     EXPECT_NEAR(RosaMutualCorrection(n - 1e-9), RosaMutualCorrection(n), 1e-8);
     EXPECT_NEAR(RosaMutualCorrection(n + 1e-9), RosaMutualCorrection(n), 1e-8);

@@ -16,8 +16,9 @@ const Winding kSecondary{0.11, 0.5e-3, 0.55e-3, 1000};
 // Wider than the spiral's hole: it stands on the spiral.
 const Winding kWideSecondary{0.4, 1e-3, 1.1e-3, 300};
 
-// Two helices as shapes are the CoaxialPair of coil_mutual.h, an independent sum (Euler-Maclaurin
-// over the finer winding), once the offset of bottom turns is turned into one of centres.
+// Two helices as shapes are the CoaxialPair of coil_mutual.h, which sums the other way round (the
+// finer winding by Euler-Maclaurin, the coarser turn by turn), once the offset of bottom turns is
+// turned into one of centres.
 TEST(ShapePair, TwoHelicesMatchTheCoaxialPair) {
   const Winding primary{0.3, 6e-3, 15e-3, 12};
   ShapePair shapes(primary, kSecondary);
@@ -29,6 +30,38 @@ TEST(ShapePair, TwoHelicesMatchTheCoaxialPair) {
     EXPECT_NEAR(shapes.Mutual(offset) / pair.Mutual(centres), 1, 1e-9);
   }
 }
+
+struct LoopPairRow {
+  const char* name;
+  Shape lower, upper;
+  double offset_m;
+};
+
+// With a helix among them, the pair's sum against every pair of loops: a spiral under the helix,
+// the helix through its hole and standing on a wider one, a cone around it, a sleeve of a few
+// turns 1 mm out (its loops within reach of the helix's turns), the helix as the lower shape,
+// and two helices.
+const LoopPairRow kLoopPairs[] = {
+    {"SpiralUnderHelix", kSpiral, kSecondary, 0.01},
+    {"HelixThroughTheHole", kSpiral, kSecondary, -0.27},
+    {"WideHelixOnTheSpiral", kSpiral, kWideSecondary, 0.006},
+    {"ConeAroundHelix", Cone{0.13, 60, 0.005, 8, 0.002}, kSecondary, -0.1},
+    {"SleeveOneMillimetreOut", Cone{0.1125, 90, 0.002, 5, 0.0005}, kSecondary, -0.2},
+    {"HelixUnderSpiral", kSecondary, kSpiral, 0.3},
+    {"TwoHelices", Winding{0.3, 6e-3, 15e-3, 12}, kSecondary, 0.05},
+};
+
+class HelixAgainstLoopPairs : public ::testing::TestWithParam<LoopPairRow> {};
+
+TEST_P(HelixAgainstLoopPairs, AgreeTo1e10) {
+  const LoopPairRow& r = GetParam();
+  const ShapePair pair(r.lower, r.upper);
+  const double direct = MutualInductance(LoopsOf(r.lower), LoopsOf(r.upper), r.offset_m);
+  EXPECT_NEAR(pair.Mutual(r.offset_m) / direct, 1, 1e-10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, HelixAgainstLoopPairs, ::testing::ValuesIn(kLoopPairs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Far apart the spiral and the helix are two dipoles, mu0 pi S1 S2 / (2 z^3), S the sums of
 // the loops' r^2 (the spiral's sum is that of its Archimedean radius over the turns).

@@ -79,24 +79,28 @@ TEST(TurnsFor, NearestWholeNumber) {
   EXPECT_THROW(TurnsFor(d, wire, pitch, 1e3), std::domain_error);  // beyond the most turns
 }
 
-TEST(WindFor, StretchesThePitchOfTheNextWholeNumber) {
-  const double d = 0.11, wire = 0.6e-3, pitch = 0.7e-3, target = 1.5e-3;
-  const WindingDesign s = WindFor(d, wire, pitch, target, PitchRule::kStretch);
+TEST(PlanWinding, StretchesThePitchOfTheNextWholeNumber) {
+  const WireOnForm form{0.11, 0.6e-3, 0.7e-3, 0};
+  const double pitch = form.pitch_m, target = 1.5e-3;
+  const WindingDesign s = PlanWinding(form, target, PitchRule::kStretch);
+  EXPECT_EQ(s.refusal, "");
   EXPECT_EQ(s.winding.turns, static_cast<int>(std::ceil(s.exact_turns)));
   EXPECT_GT(s.winding.pitch_m, pitch);
   EXPECT_NEAR(s.inductance_h / target, 1, 1e-12);
 
-  const WindingDesign k = WindFor(d, wire, pitch, target, PitchRule::kKeep);
+  const WindingDesign k = PlanWinding(form, target, PitchRule::kKeep);
+  EXPECT_EQ(k.refusal, "");
   EXPECT_EQ(k.winding.pitch_m, pitch);
   EXPECT_LE(std::fabs(k.winding.turns - k.exact_turns), 1.0);
   EXPECT_EQ(k.inductance_h, Inductance(k.winding));
 }
 
 // A target that a whole number meets exactly keeps that number and the given pitch.
-TEST(WindFor, WholeTargetKeepsThePitch) {
+TEST(PlanWinding, WholeTargetKeepsThePitch) {
   const Winding w{0.11, 0.6e-3, 0.7e-3, 400};
-  const WindingDesign s =
-      WindFor(w.form_diameter_m, w.wire_diameter_m, w.pitch_m, Inductance(w), PitchRule::kStretch);
+  const WindingDesign s = PlanWinding({w.form_diameter_m, w.wire_diameter_m, w.pitch_m, 0},
+                                      Inductance(w), PitchRule::kStretch);
+  EXPECT_EQ(s.refusal, "");
   EXPECT_EQ(s.winding.turns, 400);
   EXPECT_NEAR(s.winding.pitch_m / w.pitch_m, 1, 1e-9);
 }
@@ -142,9 +146,6 @@ TEST_P(StretchAtTheEdges, DesignsOrRefuses) {
     EXPECT_LE(d.relative_accuracy, 0.0101);
   } else {
     EXPECT_EQ(d.inductance_h, Inductance(d.winding));
-    EXPECT_THROW(
-        WindFor(row.form.form_diameter_m, row.form.wire_diameter_m, row.form.pitch_m, row.target_h),
-        std::domain_error);
   }
 }
 

@@ -75,7 +75,6 @@ TEST(EstimateSelfCapacitance, SaysWhenNoModelHolds) {
     const SelfCapacitanceEstimate none = EstimateSelfCapacitance(row.w);
     EXPECT_FALSE(none.capacitance_f.has_value());
     EXPECT_EQ(none.why_none, row.why);
-    EXPECT_THROW(SelfCapacitance(row.w), std::domain_error);
   }
 }
 
