@@ -147,6 +147,10 @@ class Motion {
   double FastestOmega() const { return fastest_; }
   // The terms whose sum is the motion, as the scan of Peaks reads their pace.
   const std::vector<MotionTerm>& Terms() const { return terms_; }
+  // The voltage of Cc term by term, as CcAt sums it: each term's (c, s) and its rate's, in the
+  // order of Terms(); and the factor that makes v dv the slope of the energy's fraction.
+  const std::vector<std::array<double, 4>>& CcTerms() const { return ccTerms_; }
+  double CcScale() const;
 
  private:
   TankEnergies Shares(const State& state) const;
