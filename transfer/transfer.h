@@ -329,10 +329,6 @@ struct CouplingFit {
 
 CouplingFit FitCouplings(const Network& designed, const std::array<double, 3>& modesHz);
 
-// The solutions of FitCouplings alone.
-std::vector<CouplingSolution> CouplingsFromModes(const Network& designed,
-                                                 const std::array<double, 3>& modesHz);
-
 // Series resistance from a coil's quality factor, R = omega L / Q, at the natural frequency of
 // the coil's own tank alone: 1/sqrt(La Ca) for La, sqrt((1/Lb1 + 1/Lb2) / Cb) for Lb1 and Lb2,
 // 1/sqrt(Lc Cc) for Lc. An infinite Q gives 0 ohm; Q <= 0 or not a number throws.
