@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <nlohmann/json.hpp>
 #include <ostream>
 #include <string>
@@ -104,9 +105,10 @@ TEST_P(RecordedOutputs, AreWhatTheProgramPrints) {
 
   const std::vector<std::string> text = Lines(Succeeded(row.arguments));
   ASSERT_GE(text.size(), report.size());
-  EXPECT_EQ(std::vector<std::string>(text.begin(), text.begin() + report.size()), report);
-  const std::vector<std::string> transfer(text.begin() + report.size(), text.end());
-  EXPECT_EQ(JoinedLines(transfer), JoinedLines(recorded["text"].get<std::vector<std::string>>()));
+  const auto afterReport = text.begin() + static_cast<std::ptrdiff_t>(report.size());
+  EXPECT_EQ(std::vector<std::string>(text.begin(), afterReport), report);
+  EXPECT_EQ(JoinedLines({afterReport, text.end()}),
+            JoinedLines(recorded["text"].get<std::vector<std::string>>()));
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, RecordedOutputs, ::testing::ValuesIn(kRows),
