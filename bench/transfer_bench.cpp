@@ -83,9 +83,9 @@ BENCHMARK(BM_TransferOneSampleLossy)->Unit(benchmark::kMicrosecond);
 
 // The yardstick of one sample: the eigenvalues alone of a general 7x7 matrix, the size of the
 // network's state, as a general solver computes them (Hessenberg form, then shifted QR). The
-// matrix is seeded, its entries uniform in [-1, 1) with the diagonal pushed apart so that the
-// eigenvalues are well separated; the solver's storage is made once, so only the decomposition
-// is timed.
+// matrix is seeded, its entries uniform in [-1, 1) with 0, 1, ..., 6 added down the diagonal:
+// six real eigenvalues and one complex pair, well apart (condition 39, of its eigenvectors 3.1).
+// The solver's storage is made once, so only the decomposition is timed.
 Eigen::MatrixXd SeededMatrix7() {
   std::mt19937_64 random(7);
   Eigen::MatrixXd a(7, 7);
