@@ -83,6 +83,7 @@ int main(int argc, char** argv) {
   Compare(reporter, "BM_RealTextLine", "BM_SnprintfFixed", 5, printed);
   Compare(reporter, "BM_ScientificTextLine", "BM_SnprintfScientific", 5, printed);
   Compare(reporter, "BM_ParseReal", "BM_Strtold", 1, printed);
+  Compare(reporter, "BM_TransferOneSample", "BM_EigenSolver7x7", 1, printed);
   if (const double run = reporter.Time("BM_DesignRun"); run > 0) {
     Heading(printed);
     std::printf("  %-23s %6.2f of the 2 us budget per run (target < 1)  %s\n", "BM_DesignRun",

@@ -1,18 +1,21 @@
 // The transfer room's speed: a Monte Carlo of 10,000 samples on one core (target: under 1 s) and
-// on every core, one sample alone, the plot of 2,001 points (target: under 50 ms), and one ngspice
-// transient of the same network at the step its comparison test uses, for the ratio of the two.
+// on every core, one sample alone (target: no dearer than one 7x7 eigenvalue decomposition, timed
+// beside it), the plot of 2,001 points (target: under 50 ms), and one ngspice transient of the
+// same network at the step its comparison test uses, for the ratio of the two.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <Eigen/Eigenvalues>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "transfer/transfer.h"
@@ -77,6 +80,33 @@ void BM_TransferOneSample(benchmark::State& state) { OneSample(state, false); }
 void BM_TransferOneSampleLossy(benchmark::State& state) { OneSample(state, true); }
 BENCHMARK(BM_TransferOneSample)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_TransferOneSampleLossy)->Unit(benchmark::kMicrosecond);
+
+// The yardstick of one sample: the eigenvalues alone of a general 7x7 matrix, the size of the
+// network's state, as a general solver computes them (Hessenberg form, then shifted QR). The
+// matrix is seeded, its entries uniform in [-1, 1) with 0, 1, ..., 6 added down the diagonal:
+// six real eigenvalues and one complex pair, well apart (condition 39, of its eigenvectors 3.1).
+// The solver's storage is made once, so only the decomposition is timed.
+Eigen::MatrixXd SeededMatrix7() {
+  std::mt19937_64 random(7);
+  Eigen::MatrixXd a(7, 7);
+  for (Eigen::Index r = 0; r < 7; ++r) {
+    for (Eigen::Index c = 0; c < 7; ++c) {
+      a(r, c) = static_cast<double>(random() >> 11) * 0x1p-52 - 1;
+    }
+    a(r, r) += static_cast<double>(r);
+  }
+  return a;
+}
+
+void BM_EigenSolver7x7(benchmark::State& state) {
+  const Eigen::MatrixXd a = SeededMatrix7();
+  Eigen::EigenSolver<Eigen::MatrixXd> solver(7);
+  for (auto _ : state) {
+    solver.compute(a, false);
+    benchmark::DoNotOptimize(solver.eigenvalues().data());
+  }
+}
+BENCHMARK(BM_EigenSolver7x7)->Unit(benchmark::kMicrosecond);
 
 void BM_TransferPlot2001(benchmark::State& state) {
   const Design design = StartDesign();

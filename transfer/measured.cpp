@@ -217,11 +217,6 @@ CouplingFit FitCouplings(const Network& designed, const std::array<double, 3>& m
   return result;
 }
 
-std::vector<CouplingSolution> CouplingsFromModes(const Network& designed,
-                                                 const std::array<double, 3>& modesHz) {
-  return FitCouplings(designed, modesHz).solutions;
-}
-
 Losses LossesFromQ(const Network& n, const std::array<double, 4>& q) {
   Network check = n;
   check.k12 = check.k23 = 0;

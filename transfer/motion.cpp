@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <numbers>
+#include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
@@ -61,11 +62,17 @@ Normalised Normalise(const Network& n) {
   return z;
 }
 
-void Require(std::ostringstream& faults, bool good, const char* name, double value,
+// The stream is made at the first fault: a good network, as every sample of a Monte Carlo run
+// nearly always is, costs no stream and no locale.
+void Require(std::optional<std::ostringstream>& faults, bool good, const char* name, double value,
              const char* unit, const char* fault) {
   if (good) return;
-  if (faults.tellp() > 0) faults << "; ";
-  faults << name << " = " << value << unit << " " << fault;
+  if (faults) {
+    *faults << "; ";
+  } else {
+    faults.emplace();
+  }
+  *faults << name << " = " << value << unit << " " << fault;
 }
 
 // From energy-normalised coordinates y = (C^1/2 v, lower' i) back to volts and amperes.
@@ -175,7 +182,7 @@ double Value(const Network& n, Quantity quantity) {
 }
 
 std::string NetworkFaults(const Network& n) {
-  std::ostringstream faults;
+  std::optional<std::ostringstream> faults;
   for (const Quantity q : kQuantities) {
     const double value = Value(n, q);
     const bool coupling = q == Quantity::k12 || q == Quantity::k23;
@@ -190,7 +197,7 @@ std::string NetworkFaults(const Network& n) {
               "is not positive and finite");
     }
   }
-  return faults.str();
+  return faults ? faults->str() : std::string();
 }
 
 void CheckNetwork(const Network& n) {
@@ -199,14 +206,14 @@ void CheckNetwork(const Network& n) {
 }
 
 void CheckLosses(const Losses& losses) {
-  std::ostringstream faults;
+  std::optional<std::ostringstream> faults;
   const std::array<std::pair<const char*, double>, 4> resistances = {
       {{"Ra", losses.Ra}, {"Rb1", losses.Rb1}, {"Rb2", losses.Rb2}, {"Rc", losses.Rc}}};
   for (const auto& [name, value] : resistances) {
     Require(faults, value >= 0 && std::isfinite(value), name, value, " ohm",
             "is not zero or positive and finite");
   }
-  if (faults.tellp() > 0) throw std::invalid_argument("bad losses: " + faults.str());
+  if (faults) throw std::invalid_argument("bad losses: " + faults->str());
 }
 
 Motion::Motion(const Network& network, const Losses& losses, const State& start)
@@ -292,9 +299,11 @@ Motion::CcSample Motion::CcAt(double t) const {
     v += p[0] * cosine + p[1] * sine;
     dv += p[2] * cosine + p[3] * sine;
   }
-  const double scale = network_.Cc / initialEnergy_;
+  const double scale = CcScale();
   return {0.5 * scale * v * v, scale * v * dv};
 }
+
+double Motion::CcScale() const { return network_.Cc / initialEnergy_; }
 
 std::array<double, 3> ModeFrequenciesHz(const Network& network) {
   CheckNetwork(network);

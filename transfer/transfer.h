@@ -147,6 +147,10 @@ class Motion {
   double FastestOmega() const { return fastest_; }
   // The terms whose sum is the motion, as the scan of Peaks reads their pace.
   const std::vector<MotionTerm>& Terms() const { return terms_; }
+  // The voltage of Cc term by term, as CcAt sums it: each term's (c, s) and its rate's, in the
+  // order of Terms(); and the factor that makes v dv the slope of the energy's fraction.
+  const std::vector<std::array<double, 4>>& CcTerms() const { return ccTerms_; }
+  double CcScale() const;
 
  private:
   TankEnergies Shares(const State& state) const;
@@ -324,10 +328,6 @@ struct CouplingFit {
 };
 
 CouplingFit FitCouplings(const Network& designed, const std::array<double, 3>& modesHz);
-
-// The solutions of FitCouplings alone.
-std::vector<CouplingSolution> CouplingsFromModes(const Network& designed,
-                                                 const std::array<double, 3>& modesHz);
 
 // Series resistance from a coil's quality factor, R = omega L / Q, at the natural frequency of
 // the coil's own tank alone: 1/sqrt(La Ca) for La, sqrt((1/Lb1 + 1/Lb2) / Cb) for Lb1 and Lb2,

@@ -23,6 +23,15 @@ using testing::StartNetwork;
 
 constexpr double kTurn = 2 * std::numbers::pi;
 
+// The fits of modes that a network of the design's other values gives exactly: each such fit lies
+// within what a bench measurement explains.
+std::vector<CouplingSolution> ExactFit(const Network& designed,
+                                       const std::array<double, 3>& modesHz) {
+  const CouplingFit fit = FitCouplings(designed, modesHz);
+  EXPECT_FALSE(fit.beyondBench);
+  return fit.solutions;
+}
+
 struct RoundTripCase {
   const char* name;
   double CbFactor, LcFactor, LaFactor;
@@ -53,7 +62,7 @@ TEST_P(RoundTrip, CouplingsComeBackFromTheModes) {
   n.k23 = c.k23;
   Network designed = n;
   designed.k12 = designed.k23 = 0.5;  // not read
-  const std::vector<CouplingSolution> found = CouplingsFromModes(designed, ModeFrequenciesHz(n));
+  const std::vector<CouplingSolution> found = ExactFit(designed, ModeFrequenciesHz(n));
   ASSERT_FALSE(found.empty());
   EXPECT_NEAR(found[0].k12, c.k12, c.within);
   EXPECT_NEAR(found[0].k23, c.k23, c.within);
@@ -74,8 +83,7 @@ TEST(MirroredTanks, GiveBothOrdersOfTheCouplings) {
   Network n = StartNetwork();
   n.k12 = 0.7;
   n.k23 = 0.5;
-  const std::vector<CouplingSolution> found =
-      CouplingsFromModes(StartNetwork(), ModeFrequenciesHz(n));
+  const std::vector<CouplingSolution> found = ExactFit(StartNetwork(), ModeFrequenciesHz(n));
   ASSERT_EQ(found.size(), 2u);
   for (const CouplingSolution& s : found) EXPECT_NEAR(s.residual, 0, 1e-12);
   EXPECT_NEAR(std::min(found[0].k12, found[1].k12), 0.5, 1e-9);
@@ -83,7 +91,7 @@ TEST(MirroredTanks, GiveBothOrdersOfTheCouplings) {
   EXPECT_NEAR(found[0].k12, found[1].k23, 1e-9);
   // The design itself: a double root, one solution.
   const std::vector<CouplingSolution> design =
-      CouplingsFromModes(StartNetwork(), ModeFrequenciesHz(StartNetwork()));
+      ExactFit(StartNetwork(), ModeFrequenciesHz(StartNetwork()));
   ASSERT_EQ(design.size(), 1u);
   // At the double root the modes move as the square of k12 - k23: 1e-6 apart, 1e-11 in the modes.
   EXPECT_NEAR(design[0].k12, 0.7905694150420949, 2e-6);
@@ -178,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(Modes, Fit, ::testing::ValuesIn(kFits),
 // (0.515, 0.591) that the sum and product of the squared modes also allow.
 TEST(Fit, SplitDesignHasOneSolution) {
   const std::vector<CouplingSolution> found =
-      CouplingsFromModes(SplitNetwork(), {201846.259826, 251910.851815, 378802.401636});
+      ExactFit(SplitNetwork(), {201846.259826, 251910.851815, 378802.401636});
   ASSERT_EQ(found.size(), 1u);
   EXPECT_NEAR(found[0].k12, 0.7, 1e-9);
   EXPECT_NEAR(found[0].k23, 0.25, 1e-9);
@@ -199,7 +207,7 @@ TEST(TwoTankLimit, GivesTheClassicCoupling) {
     const double fc = 1 / (kTurn * std::sqrt(n.Lc * n.Cc));
     const double f1 = f0 / std::sqrt(1 + k), f2 = f0 / std::sqrt(1 - k);
     ASSERT_GT(fc, f2);
-    const std::vector<CouplingSolution> found = CouplingsFromModes(n, {f1, f2, fc});
+    const std::vector<CouplingSolution> found = ExactFit(n, {f1, f2, fc});
     ASSERT_FALSE(found.empty());
     const double classic = (f2 * f2 - f1 * f1) / (f2 * f2 + f1 * f1);
     EXPECT_NEAR(classic, k, 1e-14);
@@ -245,7 +253,7 @@ TEST_P(CbRemoved, LowModesAreTheLinkedTwoCoilTransformer) {
   const std::array<double, 3> f = ModeFrequenciesHz(n);
   const double classic = (f[1] * f[1] - f[0] * f[0]) / (f[1] * f[1] + f[0] * f[0]);
   EXPECT_NEAR(classic, linked, 1e-8) << "third mode " << f[2] << " Hz";
-  const std::vector<CouplingSolution> found = CouplingsFromModes(n, f);
+  const std::vector<CouplingSolution> found = ExactFit(n, f);
   ASSERT_FALSE(found.empty());
   EXPECT_NEAR(found[0].k12, c.k12, c.within);
   EXPECT_NEAR(found[0].k23, c.k23, c.within);
@@ -276,7 +284,7 @@ class Impossible : public ::testing::TestWithParam<ImpossibleCase> {};
 
 TEST_P(Impossible, SaysNoRealCouplingsDo) {
   try {
-    CouplingsFromModes(StartNetwork(), GetParam().modesHz);
+    FitCouplings(StartNetwork(), GetParam().modesHz);
     ADD_FAILURE() << "solved";
   } catch (const std::invalid_argument& e) {
     EXPECT_NE(std::string(e.what()).find("no real couplings in [0, 1)"), std::string::npos)
@@ -296,7 +304,7 @@ const std::array<double, 3> kBadLists[] = {{3e5, 2e5, 4e5}, {2e5, 2e5, 4e5}, {-1
 TEST(BadModeList, IsRefused) {
   for (const std::array<double, 3>& list : kBadLists) {
     try {
-      CouplingsFromModes(StartNetwork(), list);
+      FitCouplings(StartNetwork(), list);
       ADD_FAILURE() << list[0] << " " << list[1] << " " << list[2];
     } catch (const std::invalid_argument& e) {
       EXPECT_NE(std::string(e.what()).find("three ascending positive frequencies"),
@@ -325,7 +333,7 @@ TEST(Measured, ReplacedCouplingsShowInTheModes) {
   const MeasuredOutcome outcome = WithMeasured(StartDesign(), measured);
   EXPECT_EQ(outcome.network.Lc, 31e-3);
   EXPECT_EQ(outcome.network.La, StartNetwork().La);
-  const std::vector<CouplingSolution> found = CouplingsFromModes(outcome.network, outcome.modesHz);
+  const std::vector<CouplingSolution> found = ExactFit(outcome.network, outcome.modesHz);
   EXPECT_NEAR(found[0].k12, 0.74, 1e-9);
   EXPECT_NEAR(found[0].k23, 0.81, 1e-9);
   EXPECT_LT(outcome.best.fraction, 1);
