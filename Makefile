@@ -166,8 +166,9 @@ test-web: web $(BUILD)/CMakeCache.txt
 	cd web && WORKBENCH=$(abspath $(WEB_BUILD)) COMPANION=$(abspath $(BUILD))/corvanel-design \
 	  node --test tests/workbench.test.mjs tests/parts.test.mjs
 
-# The engine's own tests, in the page's tree with its compiled rooms, run by ctest under node; the
-# tests node's file system cannot do are left out by name in cmake/NodePrograms.cmake.
+# The engine's own tests, in the page's tree with its compiled rooms, run by ctest under node. The
+# tests that need what emscripten's C library lacks are left out by name in
+# cmake/NodePrograms.cmake.
 test-node: deps web
 	$(WEB_ENV) cmake --build $(WASM_BUILD)/corvanel -j $(JOBS)
 	ctest --test-dir $(WASM_BUILD)/corvanel --output-on-failure --no-tests=error -j $(JOBS)
