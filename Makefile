@@ -144,7 +144,7 @@ WASM_BUILD ?= build-wasm
 WASM_TOOLCHAIN = /usr/share/emscripten/cmake/Modules/Platform/Emscripten.cmake
 WASM_GTEST = $(CURDIR)/$(WASM_BUILD)/googletest-install
 WEB_ENV = NODE_PATH=/usr/share/nodejs
-.PHONY: web test-web
+.PHONY: web test-web test-node
 web:
 	@tools/install-deps web
 	$(WEB_ENV) cmake -S /usr/src/googletest -B $(WASM_BUILD)/googletest -DCMAKE_BUILD_TYPE=Release \
@@ -165,6 +165,13 @@ test-web: web $(BUILD)/CMakeCache.txt
 	cd web && npm ci --ignore-scripts --no-audit --no-fund
 	cd web && WORKBENCH=$(abspath $(WEB_BUILD)) COMPANION=$(abspath $(BUILD))/corvanel-design \
 	  node --test tests/workbench.test.mjs tests/parts.test.mjs
+
+# The engine's own tests, in the page's tree with its compiled rooms, run by ctest under node. The
+# tests that need what emscripten's C library lacks are left out by name in
+# cmake/NodePrograms.cmake.
+test-node: deps web
+	$(WEB_ENV) cmake --build $(WASM_BUILD)/corvanel -j $(JOBS)
+	ctest --test-dir $(WASM_BUILD)/corvanel --output-on-failure --no-tests=error -j $(JOBS)
 
 clean:
 	rm -rf build build-asan build-wasm
