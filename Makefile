@@ -47,7 +47,7 @@ lint: build
 # The speed proof: the benchmark table with its ratios, then the window's figures under Xvfb.
 # The benchmarks join the normal build directory but stay out of `all`, so the tests never
 # build them.
-BENCH_FLAGS ?= --benchmark_repetitions=5 --benchmark_display_aggregates_only=true
+BENCH_FLAGS ?= --benchmark_repetitions=5
 .PHONY: bench
 bench: deps
 	@tools/install-deps bench

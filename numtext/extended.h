@@ -157,10 +157,11 @@ inline Extended Extended::FromBits(ExtendedBits bits) {
   return FromRaw(value);
 }
 
+// Read in place: a copy of the value first takes it through the x87 unit and memory once more,
+// a stall on every text's way to integer code.
 inline ExtendedBits Extended::Bits() const {
   constexpr std::size_t kSignExponentOffset = 8;
-  unsigned char bytes[sizeof(long double)];
-  std::memcpy(bytes, &value_, sizeof value_);
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(&value_);
   ExtendedBits bits;
   std::uint16_t signExponent;
   std::memcpy(&bits.significand, bytes, sizeof bits.significand);
