@@ -35,9 +35,20 @@ package: web build
 	lintian --display-info --tag-display-limit 0 $(BUILD)/corvanel_*.deb
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, halting on the first report.
-asan:
-	$(MAKE) test BUILD=build-asan \
-	  CMAKE_FLAGS="-DCMAKE_BUILD_TYPE=Debug -DCORVANEL_SANITIZE=address,undefined -DCORVANEL_WERROR=ON"
+# One clang build serves them and the fuzz targets. -O1 runs the longest tests about twice as fast
+# as -O0, and line tables are all that the reports' stacks read.
+ASAN_BUILD ?= build-asan
+SANITIZE_FLAGS = -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCORVANEL_SANITIZE=address,undefined \
+  -DCORVANEL_FUZZ=ON -DCORVANEL_UNITY_TESTS=ON -DCORVANEL_WERROR=ON
+.PHONY: sanitize-configure
+sanitize-configure: deps
+	@tools/install-deps fuzz
+	cmake -S . -B $(ASAN_BUILD) $(SANITIZE_FLAGS)
+
+asan: sanitize-configure
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	ctest --test-dir $(ASAN_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 
 # Format, clang-tidy and cppcheck on the project's own code.
 lint: build
@@ -57,17 +68,15 @@ bench: deps
 	bench/window-figures $(BUILD)
 
 # The robustness proof: every fuzz target under AddressSanitizer and UndefinedBehaviorSanitizer,
-# each run for FUZZ_SECONDS on a scratch copy of its seed corpus; any crash or report fails.
-FUZZ_BUILD ?= build-fuzz
+# each run for FUZZ_SECONDS on a scratch copy of its seed corpus; any crash or report fails. They
+# are built in the sanitizer build of `make asan`, which builds them too; alone, this builds only
+# them.
 FUZZ_SECONDS ?= 30
 FUZZ_TARGETS ?= fuzz_parse fuzz_extended_text fuzz_design_run fuzz_build_sheet
 .PHONY: fuzz
-fuzz: deps
-	@tools/install-deps fuzz
-	cmake -S . -B $(FUZZ_BUILD) -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCORVANEL_FUZZ=ON -DCORVANEL_SANITIZE=address,undefined
-	cmake --build $(FUZZ_BUILD) -j $(JOBS) --target fuzz_targets
-	fuzz/run-fuzzers $(FUZZ_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
+fuzz: sanitize-configure
+	cmake --build $(ASAN_BUILD) -j $(JOBS) --target fuzz_targets
+	fuzz/run-fuzzers $(ASAN_BUILD) $(FUZZ_SECONDS) $(FUZZ_TARGETS)
 
 # The software 80-bit arithmetic, proven three ways. check-extended: SoftExtended against the x87
 # unit, bit for bit and fault for fault, over ten million operand pairs per operation. test-soft:
@@ -81,6 +90,10 @@ DIFFERENTIAL_PAIRS ?= 10000000
 AARCH64_TOOLCHAIN = $(CURDIR)/cmake/aarch64-linux-gnu.cmake
 AARCH64_GTEST = $(CURDIR)/$(AARCH64_BUILD)/googletest-install
 AARCH64_RUN = qemu-aarch64 -L /usr/aarch64-linux-gnu
+# Both are optimised as the x87 build is (-O2), without the debug information that slows their
+# compile and that only a debugger would read, and with each test program compiled as one source.
+COMPARISON_FLAGS = -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
+  -DCORVANEL_UNITY_TESTS=ON
 .PHONY: check-extended test-soft test-aarch64 x87-reference
 
 check-extended: $(BUILD)/CMakeCache.txt
@@ -117,7 +130,8 @@ define same-as-x87
 endef
 
 test-soft: x87-reference
-	cmake -S . -B $(SOFT_BUILD) -DCORVANEL_SOFT_EXTENDED=ON -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON
+	cmake -S . -B $(SOFT_BUILD) $(COMPARISON_FLAGS) -DCORVANEL_SOFT_EXTENDED=ON -DCORVANEL_WINDOW=OFF \
+	  -DCORVANEL_WERROR=ON
 	cmake --build $(SOFT_BUILD) -j $(JOBS)
 	ctest --test-dir $(SOFT_BUILD) --output-on-failure --no-tests=error -j $(JOBS)
 	$(call same-as-x87,$(SOFT_BUILD),)
@@ -128,7 +142,7 @@ test-aarch64: x87-reference
 	cmake -S /usr/src/googletest -B $(AARCH64_BUILD)/googletest -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(AARCH64_GTEST)
 	cmake --build $(AARCH64_BUILD)/googletest -j $(JOBS) --target install
-	cmake -S . -B $(AARCH64_BUILD)/corvanel -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) \
+	cmake -S . -B $(AARCH64_BUILD)/corvanel -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) $(COMPARISON_FLAGS) \
 	  -DGTest_DIR=$(AARCH64_GTEST)/lib/cmake/GTest -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON
 	cmake --build $(AARCH64_BUILD)/corvanel -j $(JOBS)
 	ctest --test-dir $(AARCH64_BUILD)/corvanel --output-on-failure --no-tests=error -j $(JOBS)

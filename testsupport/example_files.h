@@ -16,6 +16,8 @@ std::array<ValueRow, 6> ExampleNormalizedRows();
 std::array<ValueRow, 9> ExamplePhysicalRows();
 std::string ExampleNormalizedFile();
 std::string ExamplePhysicalFile();
+// The bytes of a value file that an earlier run left, for a write that must keep or replace it.
+inline const std::string kEarlierRunFile = "C1  an earlier run's file\r\n";
 
 // Writes the example's normalized rows under "dccn" and the texts through the calls, and gives
 // the error that raised, if one did.

@@ -1,66 +1,17 @@
-#include <Eigen/Cholesky>
 #include <Eigen/Core>
-#include <Eigen/Eigenvalues>
-#include <Eigen/LU>
-#include <Eigen/SVD>
+#include <algorithm>
 #include <array>
 #include <cmath>
-#include <complex>
-#include <numbers>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
 #include <utility>
 
+#include "transfer/modes.h"
 #include "transfer/transfer.h"
 
 namespace corvanel::transfer {
 namespace {
-
-using Matrix3 = Eigen::Matrix3d;
-using Matrix4 = Eigen::Matrix4d;
-using Matrix43 = Eigen::Matrix<double, 4, 3>;
-using Matrix7 = Eigen::Matrix<double, 7, 7>;
-using Vector7 = Eigen::Matrix<double, 7, 1>;
-
-// The matrices of the network in energy-normalised coordinates (see transfer.h).
-struct Normalised {
-  Eigen::Vector3d sqrtC;  // C^1/2
-  Matrix4 lower;          // the Cholesky factor of L: L = lower lower'
-  Matrix4 inductance;     // L
-  Matrix43 B;             // lower^-1 A C^-1/2
-};
-
-// 1 - k^2 without the cancellation of forming k^2 first.
-double OneMinusSquare(double k) { return (1 - k) * (1 + k); }
-
-void PlacePair(Matrix4& lower, Matrix4& inductance, int at, double L1, double L2, double k) {
-  const double M = k * std::sqrt(L1 * L2);
-  inductance(at, at) = L1;
-  inductance(at + 1, at + 1) = L2;
-  inductance(at, at + 1) = inductance(at + 1, at) = M;
-  // [[L1, M], [M, L2]] = lower lower' with lower = [[sqrt L1, 0], [k sqrt L2, sqrt(L2 (1-k^2))]].
-  lower(at, at) = std::sqrt(L1);
-  lower(at + 1, at) = k * std::sqrt(L2);
-  lower(at + 1, at + 1) = std::sqrt(L2 * OneMinusSquare(k));
-}
-
-Normalised Normalise(const Network& n) {
-  Normalised z;
-  z.sqrtC << std::sqrt(n.Ca), std::sqrt(n.Cb), std::sqrt(n.Cc);
-  z.lower.setZero();
-  z.inductance.setZero();
-  PlacePair(z.lower, z.inductance, 0, n.La, n.Lb1, n.k12);
-  PlacePair(z.lower, z.inductance, 2, n.Lb2, n.Lc, n.k23);
-  // Each coil stands between one node and ground: La at pri, Lb1 and Lb2 at mid, Lc at sec.
-  Matrix43 A = Matrix43::Zero();
-  A(0, 0) = 1 / z.sqrtC(0);
-  A(1, 1) = 1 / z.sqrtC(1);
-  A(2, 1) = 1 / z.sqrtC(1);
-  A(3, 2) = 1 / z.sqrtC(2);
-  z.B = z.lower.triangularView<Eigen::Lower>().solve(A);
-  return z;
-}
 
 // The stream is made at the first fault: a good network, as every sample of a Monte Carlo run
 // nearly always is, costs no stream and no locale.
@@ -73,91 +24,6 @@ void Require(std::optional<std::ostringstream>& faults, bool good, const char* n
     faults.emplace();
   }
   *faults << name << " = " << value << unit << " " << fault;
-}
-
-// From energy-normalised coordinates y = (C^1/2 v, lower' i) back to volts and amperes.
-std::array<double, 7> Physical(const Normalised& z, const Vector7& y) {
-  std::array<double, 7> x{};
-  for (int j = 0; j < 3; ++j) x[j] = y(j) / z.sqrtC(j);
-  const Eigen::Vector4d i =
-      z.lower.transpose().triangularView<Eigen::Upper>().solve(Eigen::Vector4d(y.tail<4>()));
-  for (int j = 0; j < 4; ++j) x[3 + j] = i(j);
-  return x;
-}
-
-MotionTerm Term(const Normalised& z, double alpha, double beta, const Vector7& c,
-                const Vector7& s) {
-  MotionTerm term;
-  term.alpha = alpha;
-  term.beta = beta;
-  term.c = Physical(z, c);
-  term.s = Physical(z, s);
-  return term;
-}
-
-// Lossless: each singular triple (sigma, q, p) of B turns the pair (q'y_v, p'y_i) by sigma t;
-// the fourth column of P, orthogonal to every B q, holds the loop current still.
-std::vector<MotionTerm> LosslessTerms(const Normalised& z, const Vector7& y0) {
-  const Eigen::JacobiSVD<Matrix43> svd(z.B, Eigen::ComputeFullU | Eigen::ComputeFullV);
-  const Matrix4& P = svd.matrixU();
-  const Matrix3& Q = svd.matrixV();
-  std::vector<MotionTerm> terms;
-  for (int j = 0; j < 3; ++j) {
-    const double a0 = Q.col(j).dot(y0.head<3>());
-    const double b0 = P.col(j).dot(y0.tail<4>());
-    Vector7 c, s;
-    c << Q.col(j) * a0, P.col(j) * b0;
-    s << -Q.col(j) * b0, P.col(j) * a0;
-    terms.push_back(Term(z, 0, svd.singularValues()(j), c, s));
-  }
-  const double loop = P.col(3).dot(y0.tail<4>());
-  if (loop != 0) {
-    Vector7 c, s = Vector7::Zero();
-    c << Eigen::Vector3d::Zero(), P.col(3) * loop;
-    terms.push_back(Term(z, 0, 0, c, s));
-  }
-  return terms;
-}
-
-// Lossy: y(t) = V e^(Lambda t) V^-1 y0. One term per real eigenvalue and one per conjugate pair
-// (2 Re(w e^(lambda t)) with lambda the member of positive imaginary part).
-std::vector<MotionTerm> LossyTerms(const Normalised& z, const Losses& r, const Vector7& y0) {
-  Matrix4 R = Matrix4::Zero();
-  R.diagonal() << r.Ra, r.Rb1, r.Rb2, r.Rc;
-  const auto lower = z.lower.triangularView<Eigen::Lower>();
-  const Matrix4 half = lower.solve(R);                          // lower^-1 R
-  const Matrix4 D = lower.solve(half.transpose()).transpose();  // lower^-1 R lower^-T
-  Matrix7 S = Matrix7::Zero();
-  S.block<3, 4>(0, 3) = -z.B.transpose();
-  S.block<4, 3>(3, 0) = z.B;
-  S.block<4, 4>(3, 3) = -0.5 * (D + D.transpose());
-
-  const Eigen::EigenSolver<Matrix7> solver(S);
-  if (solver.info() != Eigen::Success) {
-    throw std::runtime_error("the modes of the lossy network could not be computed");
-  }
-  const Eigen::Matrix<std::complex<double>, 7, 7> V = solver.eigenvectors();
-  const Eigen::Matrix<std::complex<double>, 7, 1> amplitudes =
-      V.fullPivLu().solve(y0.cast<std::complex<double>>());
-
-  std::vector<MotionTerm> terms;
-  Vector7 back = Vector7::Zero();
-  for (int j = 0; j < 7; ++j) {
-    const std::complex<double> lambda = solver.eigenvalues()(j);
-    if (lambda.imag() < 0) continue;
-    const Eigen::Matrix<std::complex<double>, 7, 1> w = V.col(j) * amplitudes(j);
-    const double weight = lambda.imag() > 0 ? 2 : 1;
-    const Vector7 c = weight * w.real();
-    const Vector7 s = -weight * w.imag();
-    back += c;
-    terms.push_back(Term(z, lambda.real(), lambda.imag(), c, s));
-  }
-  // Near a double eigenvalue V is nearly singular and the sum would not give back the start.
-  if (!((back - y0).norm() <= 1e-11 * y0.norm())) {
-    throw std::runtime_error(
-        "the modes of the lossy network do not separate (it is tuned too near critical damping)");
-  }
-  return terms;
 }
 
 }  // namespace
@@ -304,14 +170,5 @@ Motion::CcSample Motion::CcAt(double t) const {
 }
 
 double Motion::CcScale() const { return network_.Cc / initialEnergy_; }
-
-std::array<double, 3> ModeFrequenciesHz(const Network& network) {
-  CheckNetwork(network);
-  const Eigen::JacobiSVD<Matrix43> svd(Normalise(network).B);
-  const double turn = 2 * std::numbers::pi;
-  // Singular values come largest first.
-  return {svd.singularValues()(2) / turn, svd.singularValues()(1) / turn,
-          svd.singularValues()(0) / turn};
-}
 
 }  // namespace corvanel::transfer

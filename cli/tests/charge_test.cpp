@@ -26,6 +26,7 @@ namespace {
 
 using Json = nlohmann::json;
 using testing::RunDesignProgram;
+using testing::Wind;
 using testing_support::Finished;
 using testing_support::Lines;
 using testing_support::ReadFile;
@@ -230,14 +231,6 @@ std::string SheetWithDrive(const std::string& drive) {
   const std::size_t end = sheet.rfind('}');
   if (!drive.empty()) sheet.insert(end, ", \"drive\": " + drive);
   return sheet;
-}
-
-Finished Wind(const std::string& sheet, const ScratchDirectory& directory,
-              const std::vector<std::string>& options = {}) {
-  { std::ofstream(directory.path() / "build.json", std::ios::binary) << sheet; }
-  std::vector<std::string> arguments = {"wind", "build.json"};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  return RunDesignProgram(arguments, directory.path());
 }
 
 struct DriveCase {

@@ -1,5 +1,6 @@
 #include "cli/tests/program.h"
 
+#include <fstream>
 #include <iterator>
 
 #include "cli/tests/host_programs.h"
@@ -13,6 +14,15 @@ testing_support::Finished RunDesignProgram(const std::vector<std::string>& argum
                                    std::end(kCorvanelDesignCommand));
   command.insert(command.end(), arguments.begin(), arguments.end());
   return testing_support::RunProgram(command, workingDirectory, mergeStreams);
+}
+
+testing_support::Finished Wind(const std::string& sheet,
+                               const testing_support::ScratchDirectory& directory,
+                               const std::vector<std::string>& options) {
+  { std::ofstream(directory.path() / "build.json", std::ios::binary) << sheet; }
+  std::vector<std::string> arguments = {"wind", "build.json"};
+  arguments.insert(arguments.end(), options.begin(), options.end());
+  return RunDesignProgram(arguments, directory.path());
 }
 
 }  // namespace corvanel::cli::testing

@@ -75,7 +75,7 @@ std::vector<std::string> TableAfter(const std::string& out, const std::string& h
   return rows;
 }
 
-std::vector<std::string> Words(const std::string& line) {
+std::vector<std::string> SplitWords(const std::string& line) {
   std::istringstream stream(line);
   std::vector<std::string> words;
   for (std::string word; stream >> word;) words.push_back(word);
@@ -83,17 +83,17 @@ std::vector<std::string> Words(const std::string& line) {
 }
 
 // A sensitivity row: name, fraction, "at", time, "µs", fraction, "at", time, "µs", slope, slope.
-struct Row {
+struct SensitivityRow {
   std::string name;
   std::string minusFraction, minusTime, plusFraction, plusTime;
   double minusSlope = 0, plusSlope = 0;
 };
 
-std::vector<Row> SensitivityRows(const std::string& out) {
-  std::vector<Row> rows;
+std::vector<SensitivityRow> SensitivityRows(const std::string& out) {
+  std::vector<SensitivityRow> rows;
   const std::vector<std::string> table = TableAfter(out, "Sensitivity");
   for (std::size_t j = 1; j < table.size(); ++j) {  // the column heads first
-    const std::vector<std::string> w = Words(table[j]);
+    const std::vector<std::string> w = SplitWords(table[j]);
     EXPECT_EQ(w.size(), 11u) << table[j];
     if (w.size() != 11) continue;
     rows.push_back({w[0], w[1], w[3], w[5], w[7], std::strtod(w[9].c_str(), nullptr),
@@ -106,7 +106,7 @@ std::vector<Row> SensitivityRows(const std::string& out) {
 std::vector<std::vector<std::string>> PercentileRows(const std::string& out) {
   std::vector<std::vector<std::string>> rows;
   const std::vector<std::string> table = TableAfter(out, "Monte Carlo");
-  for (std::size_t j = 1; j < table.size(); ++j) rows.push_back(Words(table[j]));
+  for (std::size_t j = 1; j < table.size(); ++j) rows.push_back(SplitWords(table[j]));
   return rows;
 }
 
@@ -115,9 +115,9 @@ std::vector<std::vector<std::string>> PercentileRows(const std::string& out) {
 TEST(Tolerance, ZeroGivesTheWholeEnergyAtT) {
   const std::string out = Succeeded({"--tolerance", "0", "--samples", "25"});
   const std::string T = ReportedT(out);
-  const std::vector<Row> rows = SensitivityRows(out);
+  const std::vector<SensitivityRow> rows = SensitivityRows(out);
   ASSERT_EQ(rows.size(), 9u) << out;
-  for (const Row& row : rows) {
+  for (const SensitivityRow& row : rows) {
     EXPECT_EQ(row.minusFraction, "1.000000000") << row.name;
     EXPECT_EQ(row.plusFraction, "1.000000000") << row.name;
     EXPECT_EQ(row.minusTime, T) << row.name;
@@ -141,11 +141,11 @@ TEST(Tolerance, ZeroGivesTheWholeEnergyAtT) {
 TEST(Tolerance, EachValueOnceMostSensitiveFirst) {
   for (const char* percent : {"1", "5", "12.5"}) {
     const std::string out = Succeeded({"--tolerance", percent, "--samples", "300"});
-    const std::vector<Row> rows = SensitivityRows(out);
+    const std::vector<SensitivityRow> rows = SensitivityRows(out);
     ASSERT_EQ(rows.size(), 9u) << out;
     std::set<std::string> names;
     double previous = INFINITY;
-    for (const Row& row : rows) {
+    for (const SensitivityRow& row : rows) {
       names.insert(row.name);
       const double sensitivity = std::max(std::fabs(row.minusSlope), std::fabs(row.plusSlope));
       EXPECT_LE(sensitivity, previous + 1e-9) << row.name;
@@ -413,8 +413,9 @@ TEST(Tolerance, SidesAndSamplesBeyondACircuitAreCounted) {
   ASSERT_EQ(rows.size(), 11u) << out;  // the column heads, nine rows, the count
   for (const Json& row : table.at("rows")) {
     const std::string name = row.at("quantity");
-    const auto line = std::find_if(rows.begin() + 1, rows.begin() + 10,
-                                   [&](const std::string& r) { return Words(r).front() == name; });
+    const auto line = std::find_if(rows.begin() + 1, rows.begin() + 10, [&](const std::string& r) {
+      return SplitWords(r).front() == name;
+    });
     ASSERT_NE(line, rows.begin() + 10) << name << "\n" << out;
     EXPECT_FALSE(row.contains("minus_fault")) << name;
     if (name == "k12" || name == "k23") {
@@ -426,7 +427,7 @@ TEST(Tolerance, SidesAndSamplesBeyondACircuitAreCounted) {
       EXPECT_TRUE(row.at("plus_slope").is_null()) << row;
     } else {
       EXPECT_FALSE(row.contains("plus_fault")) << name;
-      EXPECT_EQ(Words(*line).size(), 11u) << *line;
+      EXPECT_EQ(SplitWords(*line).size(), 11u) << *line;
     }
   }
   EXPECT_EQ(rows.back(), "  (2 of 18 sides are no circuit and have no slope)");
@@ -580,7 +581,7 @@ TEST(LossesReach, TheToleranceTable) {
   const double large = NumberAfter(Succeeded({"--R-Lc", "100"}), "best energy in Cc: ");
   EXPECT_LT(large, small);
   const std::string lossy = Succeeded({"--R-Lc", "100", "--tolerance", "0", "--samples", "5"});
-  const std::vector<Row> rows = SensitivityRows(lossy);
+  const std::vector<SensitivityRow> rows = SensitivityRows(lossy);
   ASSERT_EQ(rows.size(), 9u) << lossy;
   EXPECT_EQ(std::stod(rows[0].minusFraction), large) << lossy;
 }

@@ -23,6 +23,7 @@ namespace {
 
 using Json = nlohmann::json;
 using testing::RunDesignProgram;
+using testing::Wind;
 using testing_support::Finished;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
@@ -36,14 +37,6 @@ const std::string kSpiralSheet =
                   "Lb1": {"form_diameter": 0.20, "wire_diameter": 0.001, "pitch": 0.0015},
                   "Lb2": {"form_diameter": 0.12, "wire_diameter": 0.0005, "pitch": 0.0015},
                   "Lc":  {"form_diameter": 0.11, "wire_diameter": 0.0004, "insulation": 0.00003}}})";
-
-Finished Wind(const std::string& sheet, const ScratchDirectory& directory,
-              const std::vector<std::string>& options) {
-  { std::ofstream(directory.path() / "build.json", std::ios::binary) << sheet; }
-  std::vector<std::string> arguments = {"wind", "build.json"};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  return RunDesignProgram(arguments, directory.path());
-}
 
 Json WindJson(const std::string& sheet) {
   const ScratchDirectory directory;

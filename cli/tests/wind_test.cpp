@@ -29,6 +29,7 @@ namespace {
 
 using Json = nlohmann::json;
 using testing::RunDesignProgram;
+using testing::Wind;
 using testing_support::Finished;
 using testing_support::Lines;
 using testing_support::ReadFile;
@@ -53,14 +54,6 @@ std::string Edited(const std::string& from, const std::string& to) {
   EXPECT_NE(at, std::string::npos) << from;
   if (at != std::string::npos) sheet.replace(at, from.size(), to);
   return sheet;
-}
-
-Finished Wind(const std::string& sheet, const ScratchDirectory& directory,
-              const std::vector<std::string>& options = {}) {
-  { std::ofstream(directory.path() / "build.json", std::ios::binary) << sheet; }
-  std::vector<std::string> arguments = {"wind", "build.json"};
-  arguments.insert(arguments.end(), options.begin(), options.end());
-  return RunDesignProgram(arguments, directory.path());
 }
 
 Json WindJson(const std::string& sheet, const std::vector<std::string>& options = {}) {

@@ -32,11 +32,11 @@ std::string Hex(const Real6& r) {
   return text;
 }
 
-constexpr std::uint64_t kOne = std::uint64_t{1} << 63;
+constexpr std::uint64_t kTopBit = std::uint64_t{1} << 63;
 // The 24 bits that ToReal6 drops: bit 23 is the one that rounds.
 constexpr std::uint64_t kHalfBit = std::uint64_t{1} << 23;
 constexpr std::uint64_t kBelowHalf = kHalfBit - 1;
-constexpr std::uint64_t kAllOnes = ~std::uint64_t{0};
+constexpr std::uint64_t kAllBits = ~std::uint64_t{0};
 
 struct Real6Case {
   const char* name;
@@ -45,10 +45,10 @@ struct Real6Case {
 };
 void PrintTo(const Real6Case& c, std::ostream* os) { *os << c.name; }
 
-std::string CaseName(const testing::TestParamInfo<Real6Case>& info) { return info.param.name; }
+std::string CaseName(const ::testing::TestParamInfo<Real6Case>& info) { return info.param.name; }
 
 // The byte layout, and the value that FromReal6 reads back from it.
-class Real6Layout : public testing::TestWithParam<Real6Case> {};
+class Real6Layout : public ::testing::TestWithParam<Real6Case> {};
 
 TEST_P(Real6Layout, StoresTheBytesAndReadsTheValueBack) {
   const Real6Case& c = GetParam();
@@ -59,12 +59,12 @@ TEST_P(Real6Layout, StoresTheBytesAndReadsTheValueBack) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, Real6Layout,
-    testing::Values(Real6Case{"One", Extended(1), "81 00 00 00 00 00"},
-                    Real6Case{"Quarter", Extended(0.25), "7F 00 00 00 00 00"},
-                    Real6Case{"Fifteen", Extended(15), "84 00 00 00 00 70"},
-                    Real6Case{"MinusHalf", Extended(-0.5), "80 00 00 00 00 80"},
-                    Real6Case{"NearestDoubleToOneThird", Extended(0x1.5555555555555p-2),
-                              "7F AB AA AA AA 2A"}),
+    ::testing::Values(Real6Case{"One", Extended(1), "81 00 00 00 00 00"},
+                      Real6Case{"Quarter", Extended(0.25), "7F 00 00 00 00 00"},
+                      Real6Case{"Fifteen", Extended(15), "84 00 00 00 00 70"},
+                      Real6Case{"MinusHalf", Extended(-0.5), "80 00 00 00 00 80"},
+                      Real6Case{"NearestDoubleToOneThird", Extended(0x1.5555555555555p-2),
+                                "7F AB AA AA AA 2A"}),
     CaseName);
 
 // The double nearest 1/3 is rounded up: its Real6 value is 0xAAAAAAAAAB x 2^-41, read back
@@ -85,7 +85,7 @@ TEST(Real6Layout, ZeroExponentReadsAsPositiveZero) {
 // Around every rounding edge of the 40-bit cut: below the half bit, the half bit itself (away
 // from zero, even when the kept bits are even), the carry into the exponent, and both ends of
 // the range.
-class Real6Rounding : public testing::TestWithParam<Real6Case> {};
+class Real6Rounding : public ::testing::TestWithParam<Real6Case> {};
 
 TEST_P(Real6Rounding, RoundsTheSignificandAndTheRange) {
   const Real6Case& c = GetParam();
@@ -94,24 +94,25 @@ TEST_P(Real6Rounding, RoundsTheSignificandAndTheRange) {
 
 INSTANTIATE_TEST_SUITE_P(
     Edges, Real6Rounding,
-    testing::Values(
-        Real6Case{"JustBelowTheHalfBit", Bits80(false, 0, kOne | kBelowHalf), "81 00 00 00 00 00"},
-        Real6Case{"HalfBitOnEvenGoesUp", Bits80(false, 0, kOne | kHalfBit), "81 01 00 00 00 00"},
-        Real6Case{"HalfBitOnOddGoesUp", Bits80(false, 0, kOne | kHalfBit << 1 | kHalfBit),
+    ::testing::Values(
+        Real6Case{"JustBelowTheHalfBit", Bits80(false, 0, kTopBit | kBelowHalf),
+                  "81 00 00 00 00 00"},
+        Real6Case{"HalfBitOnEvenGoesUp", Bits80(false, 0, kTopBit | kHalfBit), "81 01 00 00 00 00"},
+        Real6Case{"HalfBitOnOddGoesUp", Bits80(false, 0, kTopBit | kHalfBit << 1 | kHalfBit),
                   "81 02 00 00 00 00"},
-        Real6Case{"NegativeHalfBitAwayFromZero", Bits80(true, 0, kOne | kHalfBit),
+        Real6Case{"NegativeHalfBitAwayFromZero", Bits80(true, 0, kTopBit | kHalfBit),
                   "81 01 00 00 00 80"},
-        Real6Case{"AllOnesCarriesIntoTheExponent", Bits80(false, 0, kAllOnes), "82 00 00 00 00 00"},
-        Real6Case{"NegativeAllOnesCarries", Bits80(true, 3, kAllOnes), "85 00 00 00 00 80"},
-        Real6Case{"Largest", Bits80(false, 126, kAllOnes - kHalfBit), "FF FF FF FF FF 7F"},
-        Real6Case{"Smallest", Bits80(false, -128, kOne), "01 00 00 00 00 00"},
-        Real6Case{"BelowSmallestRoundsIntoRange", Bits80(false, -129, kAllOnes),
+        Real6Case{"AllOnesCarriesIntoTheExponent", Bits80(false, 0, kAllBits), "82 00 00 00 00 00"},
+        Real6Case{"NegativeAllOnesCarries", Bits80(true, 3, kAllBits), "85 00 00 00 00 80"},
+        Real6Case{"Largest", Bits80(false, 126, kAllBits - kHalfBit), "FF FF FF FF FF 7F"},
+        Real6Case{"Smallest", Bits80(false, -128, kTopBit), "01 00 00 00 00 00"},
+        Real6Case{"BelowSmallestRoundsIntoRange", Bits80(false, -129, kAllBits),
                   "01 00 00 00 00 00"},
-        Real6Case{"BelowSmallestStaysBelow", Bits80(false, -129, kAllOnes - kHalfBit),
+        Real6Case{"BelowSmallestStaysBelow", Bits80(false, -129, kAllBits - kHalfBit),
                   "00 00 00 00 00 00"},
-        Real6Case{"NegativeBelowSmallestDropsTheSign", Bits80(true, -129, kOne),
+        Real6Case{"NegativeBelowSmallestDropsTheSign", Bits80(true, -129, kTopBit),
                   "00 00 00 00 00 00"},
-        Real6Case{"Denormal", Extended::FromBits({false, 0, kOne >> 1}), "00 00 00 00 00 00"},
+        Real6Case{"Denormal", Extended::FromBits({false, 0, kTopBit >> 1}), "00 00 00 00 00 00"},
         Real6Case{"NegativeZero", -Extended(), "00 00 00 00 00 00"},
         Real6Case{"LowestDoubleDenormal", Extended(0x1p-1074), "00 00 00 00 00 00"}),
     CaseName);
@@ -122,7 +123,7 @@ struct OverflowCase {
 };
 void PrintTo(const OverflowCase& c, std::ostream* os) { *os << c.name; }
 
-class Real6Overflow : public testing::TestWithParam<OverflowCase> {};
+class Real6Overflow : public ::testing::TestWithParam<OverflowCase> {};
 
 TEST_P(Real6Overflow, RaisesTheOverflowError) {
   try {
@@ -136,15 +137,15 @@ TEST_P(Real6Overflow, RaisesTheOverflowError) {
 
 INSTANTIATE_TEST_SUITE_P(
     Range, Real6Overflow,
-    testing::Values(OverflowCase{"LargestRoundsTo2Pow127",
-                                 Bits80(false, 126, kAllOnes - kBelowHalf)},
-                    OverflowCase{"NegativeRoundsTo2Pow127", Bits80(true, 126, kAllOnes)},
-                    OverflowCase{"Exactly2Pow127", Bits80(false, 127, kOne)},
-                    OverflowCase{"TwoE38", Extended(2e38)},
-                    OverflowCase{"PositiveInfinity", Extended::Infinity(false)},
-                    OverflowCase{"NegativeInfinity", Extended::Infinity(true)},
-                    OverflowCase{"NaN", Extended::FromBits({false, 0x7FFF, kOne | kOne >> 1})}),
-    [](const testing::TestParamInfo<OverflowCase>& info) { return info.param.name; });
+    ::testing::Values(
+        OverflowCase{"LargestRoundsTo2Pow127", Bits80(false, 126, kAllBits - kBelowHalf)},
+        OverflowCase{"NegativeRoundsTo2Pow127", Bits80(true, 126, kAllBits)},
+        OverflowCase{"Exactly2Pow127", Bits80(false, 127, kTopBit)},
+        OverflowCase{"TwoE38", Extended(2e38)},
+        OverflowCase{"PositiveInfinity", Extended::Infinity(false)},
+        OverflowCase{"NegativeInfinity", Extended::Infinity(true)},
+        OverflowCase{"NaN", Extended::FromBits({false, 0x7FFF, kTopBit | kTopBit >> 1})}),
+    [](const ::testing::TestParamInfo<OverflowCase>& info) { return info.param.name; });
 
 // Every exponent of the 80-bit range around the Real6 range, random significands: the result is
 // the 40-bit value nearest to the input (an exact tie going away from zero), or zero below 2^-128,
@@ -155,9 +156,9 @@ TEST(Real6Sweep, RoundsToTheNearestFortyBitValue) {
   for (int exponent = -132; exponent <= 126; ++exponent) {
     for (int sample = 0; sample < 64; ++sample) {
       const bool negative = (sample & 1) != 0;
-      std::uint64_t significand = random() | kOne;
-      if (sample == 2) significand = kOne | kHalfBit;  // an exact tie in every binade
-      SCOPED_TRACE(testing::Message() << "2^" << exponent << " x 0x" << std::hex << significand);
+      std::uint64_t significand = random() | kTopBit;
+      if (sample == 2) significand = kTopBit | kHalfBit;  // an exact tie in every binade
+      SCOPED_TRACE(::testing::Message() << "2^" << exponent << " x 0x" << std::hex << significand);
       const Extended x = Bits80(negative, exponent, significand);
       const Real6 r = ToReal6(x);
       const Extended back = FromReal6(r);
@@ -170,7 +171,7 @@ TEST(Real6Sweep, RoundsToTheNearestFortyBitValue) {
       EXPECT_EQ(back.SignBit(), negative);
       const Extended magnitude = negative ? -x : x;
       const Extended rounded = negative ? -back : back;
-      const Extended halfStep = Bits80(false, exponent - 40, kOne);
+      const Extended halfStep = Bits80(false, exponent - 40, kTopBit);
       const Extended error = rounded - magnitude;
       EXPECT_LE(error, halfStep);
       EXPECT_GE(error, -halfStep);

@@ -100,7 +100,7 @@ struct Row {
   void (*calls)(FileCalls&, Record&);
 };
 
-constexpr int kCreate = O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC;
+constexpr int kCreateCloseOnExec = O_CREAT | O_EXCL | O_WRONLY | O_CLOEXEC;
 
 void Write(FileCalls& calls, Record& record, int fd, std::string_view bytes) {
   record.Result("write", calls.Write(fd, bytes.data(), bytes.size()));
@@ -128,9 +128,9 @@ void Nothing(Scene&) {}
 const std::vector<Row> kRows = {
     {"ExclusiveCreationOfATakenName", Nothing,
      [](FileCalls& calls, Record& record) {
-       const int fd = calls.Open("new.val", kCreate, 0666);
+       const int fd = calls.Open("new.val", kCreateCloseOnExec, 0666);
        record.Descriptor("create", fd);
-       record.Descriptor("again", calls.Open("new.val", kCreate, 0666));
+       record.Descriptor("again", calls.Open("new.val", kCreateCloseOnExec, 0666));
        Write(calls, record, fd, "abc");
        Fstat(calls, record, fd);
        record.Result("close", calls.Close(fd));
@@ -138,8 +138,8 @@ const std::vector<Row> kRows = {
      }},
     {"MissingOrFileDirectories", [](Scene& scene) { scene.File("file", "x"); },
      [](FileCalls& calls, Record& record) {
-       record.Descriptor("missing", calls.Open("no/x.val", kCreate, 0666));
-       record.Descriptor("file", calls.Open("file/x.val", kCreate, 0666));
+       record.Descriptor("missing", calls.Open("no/x.val", kCreateCloseOnExec, 0666));
+       record.Descriptor("file", calls.Open("file/x.val", kCreateCloseOnExec, 0666));
        record.Descriptor("empty", calls.Open("", O_RDONLY, 0));
        Lstat(calls, record, "file/");
        record.Descriptor("slash", calls.Open("new/", O_CREAT | O_WRONLY, 0666));
@@ -157,7 +157,7 @@ const std::vector<Row> kRows = {
        record.Result("fsync", calls.Fsync(fd));
        record.Result("close", calls.Close(fd));
        record.Result("unlink a directory", calls.Unlink("d"));
-       record.Descriptor("up and back", calls.Open("d/../d/./x", kCreate, 0600));
+       record.Descriptor("up and back", calls.Open("d/../d/./x", kCreateCloseOnExec, 0600));
      }},
     {"RenameReplacesAcrossDirectories",
      [](Scene& scene) {
@@ -237,7 +237,7 @@ const std::vector<Row> kRows = {
        record.Result("close", calls.Close(fd));
        record.Descriptor("loop", calls.Open("loop1", O_WRONLY, 0));
        Lstat(calls, record, "loop1/x");
-       record.Descriptor("exclusive on a link", calls.Open("dangling", kCreate, 0666));
+       record.Descriptor("exclusive on a link", calls.Open("dangling", kCreateCloseOnExec, 0666));
        const int made = calls.Open("dangling", O_CREAT | O_WRONLY, 0666);
        record.Descriptor("through a dangling link", made);
        record.Result("close", calls.Close(made));

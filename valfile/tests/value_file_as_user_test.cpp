@@ -26,6 +26,7 @@ namespace {
 
 using testing_support::ExampleNormalizedFile;
 using testing_support::Finished;
+using testing_support::kEarlierRunFile;
 using testing_support::ReadFile;
 using testing_support::RunProgram;
 using testing_support::ScratchDirectory;
@@ -33,7 +34,6 @@ using testing_support::ScratchDirectoryTest;
 using testing_support::WriteFile;
 
 constexpr uid_t kNobody = 65534;
-const std::string kOldBytes = "C1  an earlier run's file\r\n";
 
 // The helper's message and whether it wrote the file.
 struct Outcome {
@@ -114,7 +114,7 @@ TEST_P(AsNobody, TheFileGetsTheNewContentAndKeepsItsOwner) {
     EXPECT_FALSE(outcome.written);
     EXPECT_EQ(outcome.message, c.message);
     if (inode) {
-      EXPECT_EQ(ReadFile(c.file), kOldBytes);
+      EXPECT_EQ(ReadFile(c.file), kEarlierRunFile);
     }
   }
   if (inode && c.inPlace) {
@@ -128,11 +128,11 @@ TEST_P(AsNobody, TheFileGetsTheNewContentAndKeepsItsOwner) {
 
 // A file nobody owns and may write, with the old bytes.
 void NobodysFile(const char* path) {
-  WriteFile(path, kOldBytes);
+  WriteFile(path, kEarlierRunFile);
   Own(path, kNobody, 0644);
 }
 void RootsFileOpenToAll(const char* path) {
-  WriteFile(path, kOldBytes);
+  WriteFile(path, kEarlierRunFile);
   Own(path, 0, 0666);
 }
 
@@ -191,7 +191,7 @@ INSTANTIATE_TEST_SUITE_P(
         UserCase{"ClosedDirectoryReadOnlyFile",
                  0755,
                  [] {
-                   WriteFile("dccn123.val", kOldBytes);
+                   WriteFile("dccn123.val", kEarlierRunFile);
                    Own("dccn123.val", 0, 0644);
                  },
                  "dccn123.val",

@@ -30,7 +30,7 @@ using testing_support::ScratchDirectoryTest;
 using testing_support::WriteExample;
 using testing_support::WriteFile;
 
-const std::string kOldBytes = "C1  an earlier run's file, longer than the new one ...\r\n";
+const std::string kLongerOldBytes = "C1  an earlier run's file, longer than the new one ...\r\n";
 
 class Failing : public ::testing::Test {
  protected:
@@ -50,7 +50,7 @@ TEST_F(Failing, CallsComeInTheOrderThatKeepsTheOldFileUntilTheNewOneIsOnDisk) {
   for (const bool existing : {true, false}) {
     SCOPED_TRACE(existing ? "replacing a file" : "a new file");
     MemoryFileSystem calls;
-    if (existing) calls.WriteFile("dccn123.val", kOldBytes);
+    if (existing) calls.WriteFile("dccn123.val", kLongerOldBytes);
     ASSERT_FALSE(WriteExample(calls));
 
     const std::vector<Call> expected =
@@ -88,7 +88,7 @@ class FailedStep : public Failing, public ::testing::WithParamInterface<StepCase
 
 TEST_P(FailedStep, RaisesAndLeavesTheOldFileAndNoTemporary) {
   const StepCase& c = GetParam();
-  if (c.existing) files.WriteFile("dccn123.val", kOldBytes);
+  if (c.existing) files.WriteFile("dccn123.val", kLongerOldBytes);
   files.Fail(c.call, c.nth, EIO);
 
   const std::optional<ValueFileError> error = WriteExample(files);
@@ -100,7 +100,7 @@ TEST_P(FailedStep, RaisesAndLeavesTheOldFileAndNoTemporary) {
     EXPECT_EQ(files.Content("dccn123.val"), ExampleNormalizedFile());
   } else if (c.existing) {
     EXPECT_EQ(files.Entries(), std::set<std::string>{"dccn123.val"});
-    EXPECT_EQ(files.Content("dccn123.val"), kOldBytes);
+    EXPECT_EQ(files.Content("dccn123.val"), kLongerOldBytes);
   } else {
     EXPECT_EQ(files.Entries(), std::set<std::string>{});
   }
@@ -182,7 +182,7 @@ class ReadOnlyTargetInMemory : public Failing {
     EXPECT_STREQ(error->what(), "File access denied");
     EXPECT_EQ(files.Kinds(), (std::vector<Call>{Call::kLstat, Call::kOpen}));
     EXPECT_EQ(files.Entries(), std::set<std::string>{"dccn123.val"});
-    EXPECT_EQ(files.Content("dccn123.val"), kOldBytes);
+    EXPECT_EQ(files.Content("dccn123.val"), kLongerOldBytes);
     EXPECT_EQ(files.ModeOf("dccn123.val"), 0444u);
   }
 };
@@ -196,7 +196,7 @@ TEST_F(ReadOnlyTarget, IsRefusedByTheKernel) {
     GTEST_SKIP() << "running as root, which may write a read-only file; "
                     "ReadOnlyTargetInMemory.IsRefusedWhenTheKernelSaysEACCES stands in for it";
   }
-  WriteFile("dccn123.val", kOldBytes);
+  WriteFile("dccn123.val", kLongerOldBytes);
   ASSERT_EQ(::chmod("dccn123.val", 0444), 0);
 
   const std::optional<ValueFileError> error = WriteExample(SystemFileCalls());
@@ -204,20 +204,20 @@ TEST_F(ReadOnlyTarget, IsRefusedByTheKernel) {
   EXPECT_EQ(error->code(), EACCES);
   EXPECT_STREQ(error->what(), "File access denied");
   EXPECT_EQ(Entries(), std::set<std::string>{"dccn123.val"});
-  EXPECT_EQ(ReadFile("dccn123.val"), kOldBytes);
+  EXPECT_EQ(ReadFile("dccn123.val"), kLongerOldBytes);
   EXPECT_EQ(ModeOf("dccn123.val"), 0444u);
 }
 
 // What the kernel tells an ordinary user, staged so that the check also runs as root.
 TEST_F(ReadOnlyTargetInMemory, IsRefusedWhenTheKernelSaysEACCES) {
-  files.WriteFile("dccn123.val", kOldBytes, 0444);
+  files.WriteFile("dccn123.val", kLongerOldBytes, 0444);
   files.Fail(Call::kOpen, 1, EACCES);
   ExpectRefused();
 }
 
 // The same verdict from the memory's own access rules, with no fault injected.
 TEST_F(ReadOnlyTargetInMemory, IsRefusedForItsPermissionBits) {
-  files.WriteFile("dccn123.val", kOldBytes, 0444);
+  files.WriteFile("dccn123.val", kLongerOldBytes, 0444);
   ExpectRefused();
 }
 
@@ -299,7 +299,7 @@ class EveryStepFails : public ::testing::TestWithParam<SceneCase> {
       files.MakeDirectory("keep");
       files.MakeLink(target, kPath);
     }
-    if (c.existing) files.WriteFile(target, kOldBytes);
+    if (c.existing) files.WriteFile(target, kLongerOldBytes);
     return target;
   }
 };
@@ -336,7 +336,7 @@ TEST_P(EveryStepFails, OldOrWholeNewFileAndNothingBeside) {
       EXPECT_EQ(files.Entries(), clean.Entries());
     } else {
       EXPECT_EQ(files.Content(target),
-                c.existing ? std::optional<std::string>(kOldBytes) : std::nullopt);
+                c.existing ? std::optional<std::string>(kLongerOldBytes) : std::nullopt);
       EXPECT_EQ(files.Entries(), before);
     }
     EXPECT_EQ(files.OpenDescriptors(), 0u);

@@ -26,13 +26,13 @@ using testing_support::MemoryFileSystem;
 using testing_support::WriteExample;
 
 // Longer than the new file, so that a missing cut shows.
-const std::string kOldBytes(1000, 'z');
+const std::string kLongOldBytes(1000, 'z');
 
 class InPlace : public ::testing::Test {
  protected:
   // The target with the old bytes and a second name for the same file.
   void MakeHardLinkedTarget() {
-    files.WriteFile("dccn123.val", kOldBytes);
+    files.WriteFile("dccn123.val", kLongOldBytes);
     files.MakeHardLink("dccn123.val", "other.val");
     inode_ = files.InodeOf("dccn123.val");
   }
@@ -73,7 +73,7 @@ class AnotherOwner : public InPlace, public ::testing::WithParamInterface<OwnerC
 // not is refused, and nothing is made beside it.
 TEST_P(AnotherOwner, KeepsItsOwnerAndBitsOrRefuses) {
   const OwnerCase& c = GetParam();
-  files.WriteFile("dccn123.val", kOldBytes, c.mode);
+  files.WriteFile("dccn123.val", kLongOldBytes, c.mode);
   const uid_t other = ::geteuid() + 1;
   files.SetOwner("dccn123.val", other);
   const ino_t inode = files.InodeOf("dccn123.val");
@@ -87,7 +87,7 @@ TEST_P(AnotherOwner, KeepsItsOwnerAndBitsOrRefuses) {
     ASSERT_TRUE(error) << "no ValueFileError";
     EXPECT_EQ(error->code(), EACCES);
     EXPECT_STREQ(error->what(), "File access denied");
-    EXPECT_EQ(files.Content("dccn123.val"), kOldBytes);
+    EXPECT_EQ(files.Content("dccn123.val"), kLongOldBytes);
   }
   EXPECT_EQ(files.InodeOf("dccn123.val"), inode);
   EXPECT_EQ(files.OwnerOf("dccn123.val"), other);
@@ -114,7 +114,7 @@ class TemporaryRefused : public InPlace, public ::testing::WithParamInterface<Re
 // other failure, or a file still to be made, ends the write as before.
 TEST_P(TemporaryRefused, WritesAnExistingFileInPlaceOnlyWhenTheDirectoryRefuses) {
   const RefusalCase& c = GetParam();
-  if (c.existing) files.WriteFile("dccn123.val", kOldBytes);
+  if (c.existing) files.WriteFile("dccn123.val", kLongOldBytes);
   files.Fail(Call::kOpen, 2, c.code);
 
   const std::optional<ValueFileError> error = WriteExample(files);
@@ -126,7 +126,7 @@ TEST_P(TemporaryRefused, WritesAnExistingFileInPlaceOnlyWhenTheDirectoryRefuses)
     EXPECT_EQ(error->code(), c.code);
     EXPECT_STREQ(error->what(), c.message.c_str());
     if (c.existing) {
-      EXPECT_EQ(files.Content("dccn123.val"), kOldBytes);
+      EXPECT_EQ(files.Content("dccn123.val"), kLongOldBytes);
     }
   }
   EXPECT_EQ(files.Entries(),
@@ -137,7 +137,7 @@ TEST_P(TemporaryRefused, WritesAnExistingFileInPlaceOnlyWhenTheDirectoryRefuses)
 // cannot be made, and the existing file is written over in place.
 TEST_F(InPlace, ADirectoryThatRefusesNewFilesGetsTheFileWrittenInPlace) {
   files.MakeDirectory("keep");
-  files.WriteFile("keep/dccn123.val", kOldBytes);
+  files.WriteFile("keep/dccn123.val", kLongOldBytes);
   files.MakeLink("keep/dccn123.val", "dccn123.val");
   files.RefuseNewEntries("keep");
   const ino_t inode = files.InodeOf("keep/dccn123.val");
@@ -181,7 +181,7 @@ TEST_P(FailedInPlaceStep, RaisesItsErrorAndLeavesNoOtherFile) {
   ExpectSameFile();
   EXPECT_EQ(files.Entries(), (std::set<std::string>{"dccn123.val", "other.val"}));
   if (c.oldIntact) {
-    EXPECT_EQ(files.Content("other.val"), kOldBytes);
+    EXPECT_EQ(files.Content("other.val"), kLongOldBytes);
     const std::vector<Call> kinds = files.Kinds();
     EXPECT_EQ(std::count(kinds.begin(), kinds.end(), Call::kWrite), 0);
   }

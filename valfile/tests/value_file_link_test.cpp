@@ -21,10 +21,9 @@ namespace {
 
 using testing_support::Call;
 using testing_support::ExampleNormalizedFile;
+using testing_support::kEarlierRunFile;
 using testing_support::MemoryFileSystem;
 using testing_support::WriteExample;
-
-const std::string kOldBytes = "C1  an earlier run's file\r\n";
 
 struct LinkCase {
   std::string name;
@@ -67,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefault,
                  [](MemoryFileSystem& files) {
                    files.MakeDirectory("keep");
-                   files.WriteFile("keep/real.val", kOldBytes);
+                   files.WriteFile("keep/real.val", kEarlierRunFile);
                    files.MakeLink("keep/real.val", "dccn123.val");
                  },
                  "dccn123.val",
@@ -80,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
                  [](MemoryFileSystem& files) {
                    files.MakeDirectory("dccn1");
                    files.MakeDirectory("keep");
-                   files.WriteFile("keep/real.val", kOldBytes);
+                   files.WriteFile("keep/real.val", kEarlierRunFile);
                    files.MakeLink("../keep/real.val", "dccn1/23.val");
                  },
                  "dccn1/23.val",
@@ -91,7 +90,7 @@ INSTANTIATE_TEST_SUITE_P(
                  kDefault,
                  [](MemoryFileSystem& files) {
                    files.MakeDirectory("keep");
-                   files.WriteFile("keep/real.val", kOldBytes);
+                   files.WriteFile("keep/real.val", kEarlierRunFile);
                    files.MakeLink("real.val", "keep/middle.val");
                    files.MakeLink("keep/middle.val", "dccn123.val");
                  },
@@ -117,7 +116,7 @@ TEST(AbsoluteLink, IsFollowedFromTheRoot) {
   MemoryFileSystem calls;
   calls.MakeDirectory("dccn1");
   calls.MakeDirectory("keep");
-  calls.WriteFile("keep/real.val", kOldBytes);
+  calls.WriteFile("keep/real.val", kEarlierRunFile);
   calls.MakeLink("/keep/real.val", "dccn1/23.val");
   ASSERT_FALSE(WriteExample(calls, {"1/", "2", "3"}));
 
@@ -129,7 +128,7 @@ TEST(AbsoluteLink, IsFollowedFromTheRoot) {
 
 // A chain of `links` links from the value file's name to a real file.
 void MakeChain(MemoryFileSystem& files, int links) {
-  files.WriteFile("real.val", kOldBytes);
+  files.WriteFile("real.val", kEarlierRunFile);
   std::string next = "real.val";
   for (int i = 1; i < links; ++i) {
     const std::string link = "link" + std::to_string(i);
