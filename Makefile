@@ -168,7 +168,7 @@ web:
 	$(WEB_ENV) cmake -S . -B $(WASM_BUILD)/corvanel -DCMAKE_TOOLCHAIN_FILE=$(WASM_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DGTest_DIR=$(WASM_GTEST)/lib/cmake/GTest -DCORVANEL_WEB=ON -DCORVANEL_SOFT_EXTENDED=ON \
-	  -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON
+	  -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON -DCORVANEL_UNITY_TESTS=ON
 	$(WEB_ENV) cmake --build $(WASM_BUILD)/corvanel -j $(JOBS) --target corvanel_web_engine
 	node web/tools/assemble-page.mjs $(WASM_BUILD)/corvanel/web/engine.js web/page $(WEB_BUILD)
 
