@@ -153,25 +153,26 @@ const AxialKernel::Series& AxialKernel::SeriesOf(const Panel& p, int terms) cons
   return p.with_terms[static_cast<std::size_t>(terms - 1)];
 }
 
-double AxialKernel::PrimitiveSum(int terms, double s1, double s2) const {
+AxialKernel::Ends AxialKernel::EndsOf(int terms, double s1, double s2) const {
   const std::size_t i1 = IndexAt(s1), i2 = IndexAt(s2);
   const Panel& p1 = panels_[i1];
   const Panel& p2 = panels_[i2];
   const auto [q1, q2] = ClenshawPair(SeriesOf(p1, terms), LocalT(p1.lo, p1.hi, s1),
                                      SeriesOf(p2, terms), LocalT(p2.lo, p2.hi, s2));
-  return (p1.below + q1) + (p2.below + q2);
+  return {i1, i2, q1, q2};
+}
+
+double AxialKernel::PrimitiveSum(int terms, double s1, double s2) const {
+  const auto [i1, i2, q1, q2] = EndsOf(terms, s1, s2);
+  return (panels_[i1].below + q1) + (panels_[i2].below + q2);
 }
 
 // Whole panels between the ends are added one by one rather than through running totals, so
 // a span far out in the tail keeps its own precision.
 double AxialKernel::Span(int terms, double s1, double s2) const {
-  const std::size_t i1 = IndexAt(s1), i2 = IndexAt(s2);
-  const Panel& p1 = panels_[i1];
-  const Panel& p2 = panels_[i2];
-  const auto [q1, q2] = ClenshawPair(SeriesOf(p1, terms), LocalT(p1.lo, p1.hi, s1),
-                                     SeriesOf(p2, terms), LocalT(p2.lo, p2.hi, s2));
+  const auto [i1, i2, q1, q2] = EndsOf(terms, s1, s2);
   if (i1 == i2) return q2 - q1;
-  double sum = p1.total - q1;
+  double sum = panels_[i1].total - q1;
   for (std::size_t i = i1 + 1; i < i2; ++i) sum += panels_[i].total;
   return sum + q2;
 }

@@ -50,6 +50,12 @@ class AxialKernel {
   void AddPanel(double lo, double hi, int depth);
   std::size_t IndexAt(double s) const;
   const Series& SeriesOf(const Panel& p, int terms) const;
+  // The panels holding s1 and s2, and the series of each evaluated there, side by side.
+  struct Ends {
+    std::size_t i1, i2;
+    double q1, q2;
+  };
+  Ends EndsOf(int terms, double s1, double s2) const;
 
   double radius_a_, radius_b_, s_lo_, scale_, pitch_;
   std::vector<Panel> panels_;
