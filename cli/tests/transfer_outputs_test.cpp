@@ -29,12 +29,12 @@ using testing_support::Lines;
 using testing_support::ReadFile;
 using testing_support::ScratchDirectory;
 
-struct Row {
+struct RecordedRun {
   const char* name;
   std::vector<std::string> arguments;
 };
 
-void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+void PrintTo(const RecordedRun& row, std::ostream* out) { *out << row.name; }
 
 std::vector<std::string> Joined(std::vector<std::string> a, const std::vector<std::string>& b) {
   a.insert(a.end(), b.begin(), b.end());
@@ -54,7 +54,7 @@ const std::vector<std::string> kModes234 = {"--k",  "2",       "--l",  "3",     
 const std::vector<std::string> kQs = {"--Q-La",  "100", "--Q-Lb1", "150",
                                       "--Q-Lb2", "150", "--Q-Lc",  "200"};
 
-const Row kRows[] = {
+const RecordedRun kRecordedRuns[] = {
     {"NoTolerance", {"--tolerance", "0", "--samples", "25"}},
     {"Uniform5", {"--tolerance", "5", "--samples", "2000"}},
     {"Gaussian12", {"--tolerance", "12.5", "--gaussian", "--seed", "7", "--samples", "2000"}},
@@ -77,7 +77,7 @@ const Json& Record() {
   return record;
 }
 
-std::string Succeeded(const std::vector<std::string>& arguments) {
+std::string OutputOf(const std::vector<std::string>& arguments) {
   const ScratchDirectory directory;
   const Finished finished = RunDesignProgram(Joined({"--no-files"}, arguments), directory.path());
   EXPECT_EQ(finished.status, 0) << finished.err;
@@ -90,20 +90,20 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
-class RecordedOutputs : public ::testing::TestWithParam<Row> {};
+class RecordedOutputs : public ::testing::TestWithParam<RecordedRun> {};
 
 TEST_P(RecordedOutputs, AreWhatTheProgramPrints) {
-  const Row& row = GetParam();
+  const RecordedRun& row = GetParam();
   ASSERT_TRUE(Record().contains(row.name)) << row.name << " is not in the record";
   const Json& recorded = Record()[row.name];
 
-  Json printed = Json::parse(Succeeded(Joined(row.arguments, {"--json"})));
+  Json printed = Json::parse(OutputOf(Joined(row.arguments, {"--json"})));
   const std::vector<std::string> report = printed["report"].get<std::vector<std::string>>();
   printed.erase("report");
   printed.erase("design");
   EXPECT_EQ(printed, recorded["json"]);
 
-  const std::vector<std::string> text = Lines(Succeeded(row.arguments));
+  const std::vector<std::string> text = Lines(OutputOf(row.arguments));
   ASSERT_GE(text.size(), report.size());
   const auto afterReport = text.begin() + static_cast<std::ptrdiff_t>(report.size());
   EXPECT_EQ(std::vector<std::string>(text.begin(), afterReport), report);
@@ -111,14 +111,14 @@ TEST_P(RecordedOutputs, AreWhatTheProgramPrints) {
             JoinedLines(recorded["text"].get<std::vector<std::string>>()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Designs, RecordedOutputs, ::testing::ValuesIn(kRows),
+INSTANTIATE_TEST_SUITE_P(Designs, RecordedOutputs, ::testing::ValuesIn(kRecordedRuns),
                          [](const auto& info) { return std::string(info.param.name); });
 
 // A record no row reads would hold outputs that nothing checks.
 TEST(RecordedOutputs, EveryRecordHasItsRow) {
   for (const auto& [name, outputs] : Record().items()) {
     bool found = false;
-    for (const Row& row : kRows) found = found || name == row.name;
+    for (const RecordedRun& row : kRecordedRuns) found = found || name == row.name;
     EXPECT_TRUE(found) << name;
   }
 }

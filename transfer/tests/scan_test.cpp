@@ -76,7 +76,7 @@ Network Uncoupled23() {
 const Losses kQs = LossesFromQ(StartNetwork(), {60, 120, 120, 180});
 const Losses kOverdamped = LossesFromQ(StartNetwork(), {1e-6, INFINITY, INFINITY, 300});
 
-const ScanCase kCases[] = {
+const ScanCase kScanCases[] = {
     {"StartDesign", StartNetwork(), {}, ChargedCa(), 2, 0, 1},
     {"Drawn5", StartNetwork(), {}, ChargedCa(), 2, 5, 400},
     {"Drawn30", StartNetwork(), {}, ChargedCa(), 2, 30, 400},
@@ -139,7 +139,7 @@ TEST_P(TurnedScan, EachTurnsBoundHoldsAcrossIt) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Motions, TurnedScan, ::testing::ValuesIn(kCases),
+INSTANTIATE_TEST_SUITE_P(Motions, TurnedScan, ::testing::ValuesIn(kScanCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
