@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <nlohmann/json.hpp>
 #include <ostream>
@@ -90,6 +92,50 @@ std::string JoinedLines(const std::vector<std::string>& lines) {
   return text;
 }
 
+// The record is the x87 build's. Elsewhere the platform's libm and fused multiply-adds move a
+// lossy network's doubles in their last digits, which the text never shows; a slope, a difference
+// of two shares near 1, keeps its error in absolute terms.
+// Rows of the sensitivity table that tie to every printed digit (Lc and Cc of an overdamped
+// primary) then fall in either order, so their order is left out there.
+#if defined(__x86_64__)
+constexpr double kRelativeTolerance = 0, kShareTolerance = 0;
+constexpr bool kTiesInEitherOrder = false;
+#else
+constexpr double kRelativeTolerance = 1e-12, kShareTolerance = 1e-14;
+constexpr bool kTiesInEitherOrder = true;
+#endif
+
+// The sensitivity rows by name and the text's lines sorted, where tied rows may swap.
+void LeaveOutTheOrderOfTies(Json& json, std::vector<std::string>& text) {
+  if (!kTiesInEitherOrder) return;
+  if (json.contains("sensitivity")) {
+    Json& rows = json["sensitivity"]["rows"];
+    std::sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+      return a["quantity"].get<std::string>() < b["quantity"].get<std::string>();
+    });
+  }
+  std::sort(text.begin(), text.end());
+}
+
+void ExpectSameJson(const Json& printed, const Json& recorded, const std::string& where) {
+  if (kRelativeTolerance > 0 && printed.is_number() && recorded.is_number()) {
+    const double a = printed.get<double>(), b = recorded.get<double>();
+    EXPECT_LE(std::abs(a - b), kRelativeTolerance * std::abs(b) + kShareTolerance)
+        << where << ": " << a << " vs " << b;
+  } else if (printed.is_object() && recorded.is_object() && printed.size() == recorded.size()) {
+    for (const auto& [key, value] : recorded.items()) {
+      ASSERT_TRUE(printed.contains(key)) << where << "." << key << " is missing";
+      ExpectSameJson(printed[key], value, where + "." + key);
+    }
+  } else if (printed.is_array() && recorded.is_array() && printed.size() == recorded.size()) {
+    for (std::size_t i = 0; i < recorded.size(); ++i) {
+      ExpectSameJson(printed[i], recorded[i], where + "[" + std::to_string(i) + "]");
+    }
+  } else {
+    EXPECT_EQ(printed, recorded) << where;
+  }
+}
+
 class RecordedOutputs : public ::testing::TestWithParam<RecordedRun> {};
 
 TEST_P(RecordedOutputs, AreWhatTheProgramPrints) {
@@ -101,14 +147,18 @@ TEST_P(RecordedOutputs, AreWhatTheProgramPrints) {
   const std::vector<std::string> report = printed["report"].get<std::vector<std::string>>();
   printed.erase("report");
   printed.erase("design");
-  EXPECT_EQ(printed, recorded["json"]);
-
   const std::vector<std::string> text = Lines(OutputOf(row.arguments));
   ASSERT_GE(text.size(), report.size());
   const auto afterReport = text.begin() + static_cast<std::ptrdiff_t>(report.size());
   EXPECT_EQ(std::vector<std::string>(text.begin(), afterReport), report);
-  EXPECT_EQ(JoinedLines({afterReport, text.end()}),
-            JoinedLines(recorded["text"].get<std::vector<std::string>>()));
+
+  Json recordedJson = recorded["json"];
+  std::vector<std::string> printedText(afterReport, text.end());
+  std::vector<std::string> recordedText = recorded["text"].get<std::vector<std::string>>();
+  LeaveOutTheOrderOfTies(printed, printedText);
+  LeaveOutTheOrderOfTies(recordedJson, recordedText);
+  ExpectSameJson(printed, recordedJson, row.name);
+  EXPECT_EQ(JoinedLines(printedText), JoinedLines(recordedText));
 }
 
 INSTANTIATE_TEST_SUITE_P(Designs, RecordedOutputs, ::testing::ValuesIn(kRecordedRuns),
