@@ -125,11 +125,12 @@ void ExpectSameJson(const Json& printed, const Json& recorded, const std::string
   } else if (printed.is_object() && recorded.is_object() && printed.size() == recorded.size()) {
     for (const auto& [key, value] : recorded.items()) {
       ASSERT_TRUE(printed.contains(key)) << where << "." << key << " is missing";
-      ExpectSameJson(printed[key], value, where + "." + key);
+      ExpectSameJson(printed[key], value, std::string(where).append(".").append(key));
     }
   } else if (printed.is_array() && recorded.is_array() && printed.size() == recorded.size()) {
     for (std::size_t i = 0; i < recorded.size(); ++i) {
-      ExpectSameJson(printed[i], recorded[i], where + "[" + std::to_string(i) + "]");
+      ExpectSameJson(printed[i], recorded[i],
+                     std::string(where).append("[").append(std::to_string(i)).append("]"));
     }
   } else {
     EXPECT_EQ(printed, recorded) << where;
