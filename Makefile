@@ -36,11 +36,12 @@ package: web build
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, halting on the first report.
 # One clang build serves them and the fuzz targets. -O1 runs the longest tests about twice as fast
-# as -O0, and line tables are all that the reports' stacks read.
+# as -O0, and line tables are all that the reports' stacks read. Each GoogleTest program runs as one
+# test: the sanitizers' start-up would otherwise be paid once per case.
 ASAN_BUILD ?= build-asan
 SANITIZE_FLAGS = -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCORVANEL_SANITIZE=address,undefined \
-  -DCORVANEL_FUZZ=ON -DCORVANEL_UNITY_TESTS=ON -DCORVANEL_WERROR=ON
+  -DCORVANEL_FUZZ=ON -DCORVANEL_UNITY_TESTS=ON -DCORVANEL_TESTS_PER_PROGRAM=ON -DCORVANEL_WERROR=ON
 .PHONY: sanitize-configure
 sanitize-configure: deps
 	@tools/install-deps fuzz

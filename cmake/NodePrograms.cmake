@@ -1,5 +1,5 @@
 # The web build's tests run under node (CMake's emulator from the emscripten toolchain) on the
-# host's own files. Included before the rooms, so that their tests are discovered without the ones
+# host's own files. Included before the rooms, so that their tests are added without the ones
 # below; corvanel_run_under_node() after them links their programs for node.
 
 # SINGLE_FILE: node 20 loads no separate .wasm beside the script through its fetch. EXIT_RUNTIME:
@@ -66,13 +66,7 @@ set(CORVANEL_LEFT_OUT_UNDER_NODE
   MemoryFileSystem/AsTheKernel.TheMemoryGivesWhatTheDiskGives/OffsetsTruncationAndReservation
 )
 list(JOIN CORVANEL_LEFT_OUT_UNDER_NODE ":" left_out)
-set(CORVANEL_NODE_TEST_FILTER "-${left_out}")
-
-# Every room's tests are discovered through this, so the table above is the one place that says
-# what is left out.
-function(gtest_discover_tests target)
-  _gtest_discover_tests(${target} ${ARGN} TEST_FILTER ${CORVANEL_NODE_TEST_FILTER})
-endfunction()
+set(CORVANEL_LEFT_OUT_TESTS "-${left_out}")  # corvanel_gtests() leaves them out of every program
 
 # corvanel_run_under_node(<directory> EXCEPT <target>...): every program defined in that directory
 # or below, but those named, linked to run under node: the tests and the programs they start.
