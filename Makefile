@@ -92,9 +92,10 @@ AARCH64_TOOLCHAIN = $(CURDIR)/cmake/aarch64-linux-gnu.cmake
 AARCH64_GTEST = $(CURDIR)/$(AARCH64_BUILD)/googletest-install
 AARCH64_RUN = qemu-aarch64 -L /usr/aarch64-linux-gnu
 # Both are optimised as the x87 build is (-O2), without the debug information that slows their
-# compile and that only a debugger would read, and with each test program compiled as one source.
+# compile and that only a debugger would read, and with each test program compiled as one source
+# and run as one test.
 COMPARISON_FLAGS = -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCORVANEL_UNITY_TESTS=ON
+  -DCORVANEL_UNITY_TESTS=ON -DCORVANEL_TESTS_PER_PROGRAM=ON
 .PHONY: check-extended test-soft test-aarch64 x87-reference
 
 check-extended: $(BUILD)/CMakeCache.txt
