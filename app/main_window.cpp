@@ -255,8 +255,6 @@ MemoLines::~MemoLines() {
   memo_->setTextCursor(cursor_);  // which also scrolls the memo to it
 }
 
-void ShowLine(QPlainTextEdit* memo, std::string_view line) { MemoLines(memo).Append(line); }
-
 std::unique_ptr<QMessageBox> ErrorBox(std::string_view message, QWidget* parent) {
   const std::string shown = corvanel::ShownMessage(message);
   auto box = std::make_unique<QMessageBox>(

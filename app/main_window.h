@@ -2,8 +2,8 @@
 // Windows-1252 string; numtext scans it into an 80-bit value; design computes the network in that
 // precision and stores each result as a double; numtext turns every stored double back into text
 // by run's layout tables, the report's fixed form and the value files' scientific form; the lines
-// come back here into the memo through ShowLine, and valfile writes the files. No number is kept in
-// a widget.
+// come back here into the memo through MemoLines, and valfile writes the files. No number is kept
+// in a widget.
 #pragma once
 
 #include <QTextCursor>
@@ -70,9 +70,6 @@ class MemoLines {
   QPlainTextEdit* memo_;
   QTextCursor cursor_;  // null until the first line
 };
-
-// One line through MemoLines, shown at once.
-void ShowLine(QPlainTextEdit* memo, std::string_view line);
 
 // The application's error box for an 8-bit message: captioned with the application title,
 // critical icon, one OK button, modal for the whole application. A "." is appended when the

@@ -70,7 +70,7 @@ struct Workbench : window_driver::Workbench {
   TForm1 form;
 };
 
-// A report line as a text block of its own, written out here rather than taken from ShowLine: the
+// A report line as a text block of its own, written out here rather than taken from MemoLines: the
 // model the memo must match in everything a user sees, types, moves through and copies, however
 // it stores its lines. Joining a run's lines into one block with line separators, for one, keeps
 // the text and the copies but not the word-wise moves at a line's ends.
@@ -360,7 +360,7 @@ class WindowTest : public QObject {
     memo.setPlainText(before);
     memo.moveCursor(QTextCursor::Start);  // the user's insertion point is elsewhere
     for (const QByteArray& line : lines)
-      ShowLine(&memo, std::string_view(line.data(), line.size()));
+      MemoLines(&memo).Append(std::string_view(line.data(), line.size()));
     QCOMPARE(memo.toPlainText(), after);
     QVERIFY(memo.textCursor().atEnd());
     QVERIFY(!memo.document()->isUndoAvailable());
@@ -371,7 +371,7 @@ class WindowTest : public QObject {
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     form.Memo1->moveCursor(QTextCursor::Start);
-    for (int i = 0; i < 100; ++i) ShowLine(form.Memo1, "C2=      2.1333333333");
+    for (int i = 0; i < 100; ++i) MemoLines(form.Memo1).Append("C2=      2.1333333333");
     QCoreApplication::processEvents();
     QVERIFY(form.Memo1->verticalScrollBar()->value() > 0);
     QVERIFY(form.Memo1->viewport()->rect().contains(form.Memo1->cursorRect()));
@@ -655,7 +655,7 @@ class WindowTest : public QObject {
     QCOMPARE(form.Memo1->toPlainText(), kBanner + "my note\n" + DefaultReport().join(u'\n'));
   }
 
-  // Lines shown with the user's keys between them: "line:TEXT" through ShowLine, "type:TEXT",
+  // Lines shown with the user's keys between them: "line:TEXT" through MemoLines, "type:TEXT",
   // "enter" and "soft" (Shift+Enter) at the memo's end.
   void showLineAroundTyping_data() {
     QTest::addColumn<QStringList>("steps");
@@ -681,7 +681,7 @@ class WindowTest : public QObject {
       memo.moveCursor(QTextCursor::End);
       if (step.startsWith(u"line:")) {
         const QByteArray line = step.section(u':', 1).toLatin1();
-        ShowLine(&memo, std::string_view(line.data(), line.size()));
+        MemoLines(&memo).Append(std::string_view(line.data(), line.size()));
       } else if (step.startsWith(u"type:")) {
         QTest::keyClicks(&memo, step.section(u':', 1));
       } else {
@@ -708,7 +708,7 @@ class WindowTest : public QObject {
     QString expected = "banner\n";
     for (int i = 1; i <= count; ++i) {
       const QByteArray line = "L" + QByteArray::number(i) + "=      0.2500000000";
-      ShowLine(&memo, std::string_view(line.data(), line.size()));
+      MemoLines(&memo).Append(std::string_view(line.data(), line.size()));
       expected += QString::fromLatin1(line) + u'\n';
     }
     QCOMPARE(memo.toPlainText(), expected);
