@@ -6,10 +6,10 @@
 #include <string>
 #include <utility>
 
+#include "cli/unit_text.h"
+
 namespace corvanel::cli {
 namespace {
-
-constexpr const char* kMicroseconds = "\xC2\xB5s";  // UTF-8
 
 // To the volt, the milliampere, the hertz and the picosecond: what a builder reads off a part's
 // rating, and enough to compare with a simulator.

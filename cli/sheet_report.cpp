@@ -43,7 +43,7 @@ std::string PitchText(double pitch_m) {
   return fmt::format("{} ({:.4g} turns/in)", Millimetres(pitch_m), kInch / pitch_m);
 }
 
-std::string Percent(double relative) { return fmt::format("{:+.3f} %", 100 * relative); }
+std::string DeviationPercent(double relative) { return fmt::format("{:+.3f} %", 100 * relative); }
 
 std::string Grams(double kg) { return fmt::format("{:.4g} g", kg * 1e3); }
 
@@ -172,7 +172,7 @@ void AppendCoil(std::string& text, int index, const WoundCoil& c) {
                       Millimetres(c.current_diameter_m));
   text += fmt::format("  inductance        {} at {} turns ({} against the design)\n",
                       EngineeringText(c.wound.inductance_h, "H"), w.turns,
-                      Percent(c.wound.inductance_h / c.target_h - 1));
+                      DeviationPercent(c.wound.inductance_h / c.target_h - 1));
   AppendWireAndBeyond(text, index, c);
 }
 

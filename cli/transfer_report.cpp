@@ -9,13 +9,12 @@
 #include <stdexcept>
 #include <string_view>
 
+#include "cli/unit_text.h"
 #include "valfile/file_calls.h"
 #include "valfile/value_file.h"
 
 namespace corvanel::cli {
 namespace {
-
-constexpr const char* kMicroseconds = "\xC2\xB5s";  // UTF-8
 
 // Fixed digits: the library gives the same numbers on every machine, and so the text is the same.
 std::string Fraction(double fraction) { return fmt::format("{:.9f}", fraction); }
@@ -61,7 +60,7 @@ void PrintLosses(const transfer::LossyTransfer& lossy, const Printer& print) {
 
 // The tolerance as it was given: the shortest text that reads back as the same double, so that
 // 99.9999999 is never shown as 100 while 5 and 2.5 read as ever.
-std::string Percent(double percent) { return fmt::format("{}", percent); }
+std::string TolerancePercent(double percent) { return fmt::format("{}", percent); }
 
 // sigma = P/3 to as many significant digits as P carries, six at least: 5 -> 1.66667,
 // 99.9999999 -> 33.3333333.
@@ -89,7 +88,7 @@ std::string Slope(double slope, const std::string& fault) {
 void PrintTolerance(const engine::FollowedNetwork& followed, const TransferRequest& request,
                     const Printer& print) {
   const double percent = *request.tolerancePercent;
-  const std::string p = Percent(percent);
+  const std::string p = TolerancePercent(percent);
   const std::string option = "--tolerance " + p;
   const transfer::SensitivityTable table =
       Explained(option, [&] { return engine::Sensitivity(followed, percent); });

@@ -9,8 +9,6 @@
 namespace corvanel::coil {
 namespace {
 
-double TurnPosition(const Winding& w, int i) { return (i - 0.5 * (w.turns - 1)) * w.pitch_m; }
-
 double Radius(const Winding& w) { return CurrentPathDiameter(w) / 2; }
 
 void CheckWinding(const Winding& w) {

@@ -10,16 +10,16 @@
 namespace corvanel::coil {
 namespace {
 
-constexpr int kScanSteps = 24;
+constexpr int kDistanceScanSteps = 24;
 constexpr double kDistanceTolerance = 1e-6;  // m
 
-struct Peak {
+struct DistancePeak {
   double distance = 0;
   double coupling = 0;
 };
 
 // The maximum of k on [lo, hi], given that it lies inside.
-Peak CouplingMaximum(CoaxialPair& pair, double lo, double hi) {
+DistancePeak CouplingMaximum(CoaxialPair& pair, double lo, double hi) {
   const numerics::Maximum top =
       numerics::MaximumOf([&pair](double x) { return pair.Coupling(x); }, lo, hi);
   return {top.at, top.value};
@@ -34,7 +34,7 @@ bool Ripples(const CoaxialPair& pair) {
 }
 
 struct Samples {
-  Peak best;
+  DistancePeak best;
   double least = 0;
 };
 
@@ -56,12 +56,12 @@ Samples FineScan(CoaxialPair& pair, double lo, double hi, double fine) {
 // of the best sample. With ripple the two steps around the best are scanned finely first, which
 // measures the ripple's depth; then every other coarse interval whose samples come within that
 // depth of the best found, since the ripple may lift it above.
-Peak FindPeak(CoaxialPair& pair, double start, double step, const std::vector<double>& k) {
+DistancePeak FindPeak(CoaxialPair& pair, double start, double step, const std::vector<double>& k) {
   const int last = static_cast<int>(k.size()) - 1;
   const int best = static_cast<int>(std::max_element(k.begin(), k.end()) - k.begin());
   const auto at = [&](int i) { return start + std::clamp(i, 0, last) * step; };
   double lo = at(best - 1), hi = at(best + 1);
-  Peak peak{at(best), k[best]};
+  DistancePeak peak{at(best), k[best]};
   if (Ripples(pair)) {
     const double fine = std::min(pair.first().pitch_m, pair.second().pitch_m) / 8;
     const Samples around = FineScan(pair, lo, hi, fine);
@@ -76,7 +76,7 @@ Peak FindPeak(CoaxialPair& pair, double start, double step, const std::vector<do
     lo = std::max(start, peak.distance - fine);
     hi = std::min(at(last), peak.distance + fine);
   }
-  const Peak refined = CouplingMaximum(pair, lo, hi);
+  const DistancePeak refined = CouplingMaximum(pair, lo, hi);
   return refined.coupling > peak.coupling ? refined : peak;
 }
 
@@ -124,11 +124,11 @@ CouplingPlacement PlaceForCoupling(CoaxialPair& pair, double target_coupling) {
   const double span =
       0.5 * (WindingLength(pair.first()) + WindingLength(pair.second())) +
       0.5 * std::max(CurrentPathDiameter(pair.first()), CurrentPathDiameter(pair.second()));
-  const double step = span / kScanSteps;
+  const double step = span / kDistanceScanSteps;
 
-  std::vector<double> k(kScanSteps + 1);
-  for (int i = 0; i <= kScanSteps; ++i) k[i] = pair.Coupling(start + i * step);
-  const Peak peak = FindPeak(pair, start, step, k);
+  std::vector<double> k(kDistanceScanSteps + 1);
+  for (int i = 0; i <= kDistanceScanSteps; ++i) k[i] = pair.Coupling(start + i * step);
+  const DistancePeak peak = FindPeak(pair, start, step, k);
 
   CouplingPlacement r;
   r.max_coupling = peak.coupling;
@@ -144,7 +144,7 @@ CouplingPlacement PlaceForCoupling(CoaxialPair& pair, double target_coupling) {
   // The falling branch: from the peak outward, the first place below the target.
   double above = peak.distance, below = 0;
   bool found = false;
-  for (int i = 1; i <= kScanSteps && !found; ++i) {
+  for (int i = 1; i <= kDistanceScanSteps && !found; ++i) {
     const double x = start + i * step;
     if (x <= peak.distance) continue;
     if (k[i] < target_coupling) {

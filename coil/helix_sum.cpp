@@ -15,8 +15,6 @@ constexpr double kNearInPitches = 4.5;
 // Against a winding of fewer turns the direct sum is as cheap as the correction terms.
 constexpr int kFewestTurnsForSheet = 8;
 
-double TurnPosition(const Winding& w, int i) { return (i - 0.5 * (w.turns - 1)) * w.pitch_m; }
-
 double Reach(const Winding& w) { return kNearInPitches * w.pitch_m; }
 
 double Gap(const Winding& w, double filament_radius_m) {

@@ -11,7 +11,7 @@
 namespace corvanel::coil {
 namespace {
 
-constexpr int kScanSteps = 24;
+constexpr int kOffsetScanSteps = 24;
 constexpr double kOffsetTolerance = 1e-6;  // m
 
 struct Point {
@@ -47,12 +47,12 @@ double Lowest(const SweptBand& b) { return std::min(b.from.height_m, b.to.height
 double Highest(const SweptBand& b) { return std::max(b.from.height_m, b.to.height_m); }
 double Middle(const SweptBand& b) { return (b.from.height_m + b.to.height_m) / 2; }
 
-struct Peak {
+struct OffsetPeak {
   double offset = 0;
   double coupling = 0;
 };
 
-Peak CouplingMaximum(const ShapePair& pair, double lo, double hi) {
+OffsetPeak CouplingMaximum(const ShapePair& pair, double lo, double hi) {
   const numerics::Maximum top =
       numerics::MaximumOf([&pair](double x) { return pair.Coupling(x); }, lo, hi);
   return {top.at, top.value};
@@ -148,14 +148,14 @@ ShapePlacement PlaceShapesForCoupling(const ShapePair& pair, double target_coupl
   const double start = from_offset_m;
   const double span = (Highest(lower) - Lowest(lower)) + (Highest(upper) - Lowest(upper)) +
                       std::max(OuterRadius(lower), OuterRadius(upper));
-  const double step = span / kScanSteps;
+  const double step = span / kOffsetScanSteps;
 
-  std::vector<double> k(kScanSteps + 1);
-  for (int i = 0; i <= kScanSteps; ++i) k[i] = pair.Coupling(start + i * step);
+  std::vector<double> k(kOffsetScanSteps + 1);
+  for (int i = 0; i <= kOffsetScanSteps; ++i) k[i] = pair.Coupling(start + i * step);
   const int best = static_cast<int>(std::max_element(k.begin(), k.end()) - k.begin());
   const double lo = start + std::max(best - 1, 0) * step;
-  const double hi = start + std::min(best + 1, kScanSteps) * step;
-  Peak peak = CouplingMaximum(pair, lo, hi);
+  const double hi = start + std::min(best + 1, kOffsetScanSteps) * step;
+  OffsetPeak peak = CouplingMaximum(pair, lo, hi);
   if (peak.coupling < k[best]) peak = {start + best * step, k[best]};
 
   ShapePlacement r;
@@ -167,7 +167,7 @@ ShapePlacement PlaceShapesForCoupling(const ShapePair& pair, double target_coupl
   // Above the peak k falls: the first scan step below the target, else doubling beyond.
   double above = peak.offset, below = 0;
   bool found = false;
-  for (int i = best + 1; i <= kScanSteps && !found; ++i) {
+  for (int i = best + 1; i <= kOffsetScanSteps && !found; ++i) {
     const double x = start + i * step;
     if (x <= peak.offset) continue;
     found = k[i] < target_coupling;

@@ -41,6 +41,11 @@ double WindingLength(const Winding& w);         // N p
 double CurrentPathDiameter(const Winding& w);   // D + d + 2t
 double InsulatedOuterRadius(const Winding& w);  // D/2 + d + 2t, the winding's outside
 
+// Where turn i's centre lies along the axis, from the winding's middle: (i - (N - 1) / 2) p.
+inline double TurnPosition(const Winding& w, int i) {
+  return (i - 0.5 * (w.turns - 1)) * w.pitch_m;
+}
+
 // The widest pitch Rosa's corrections are held to, over the current path's radius.
 inline constexpr double kWidestPitchOverRadius = 0.5;
 

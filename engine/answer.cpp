@@ -1,4 +1,5 @@
 #include "engine/engine.h"
+#include "engine/field_texts.h"
 #include "numtext/windows1252.h"
 #include "run/design_run.h"
 
@@ -7,11 +8,6 @@ namespace {
 
 bool AnyMeasured(const transfer::MeasuredValues& m) {
   return m.Ca || m.La || m.Lb1 || m.Cb || m.Lb2 || m.Lc || m.Cc || m.k12 || m.k23;
-}
-
-FieldReader FieldsOf(const std::array<std::string, kFields.size()>& utf8) {
-  return
-      [&utf8](Field field) { return Windows1252FromUtf8(utf8[static_cast<std::size_t>(field)]); };
 }
 
 // The report of the design run, for a request without a sheet (a sheet's run shows none).

@@ -2,15 +2,10 @@
 #include <stdexcept>
 
 #include "engine/engine.h"
-#include "numtext/windows1252.h"
+#include "engine/field_texts.h"
 
 namespace corvanel::engine {
 namespace {
-
-FieldReader FieldsOf(const std::array<std::string, kFields.size()>& utf8) {
-  return
-      [&utf8](Field field) { return Windows1252FromUtf8(utf8[static_cast<std::size_t>(field)]); };
-}
 
 // Why a design's numbers make no network to follow; empty where they make one.
 std::string RefusalOf(const DesignNumbers& numbers) {

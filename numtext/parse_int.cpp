@@ -1,3 +1,4 @@
+#include "numtext/digits.h"
 #include "numtext/number_text.h"
 
 namespace corvanel {
@@ -7,8 +8,6 @@ namespace {
 // and 0x0FFFFFFF x 16 + 15 = 0xFFFFFFFF, so the unsigned 32-bit accumulator never wraps.
 constexpr std::uint32_t kLastDecimalStep = 214748364;
 constexpr std::uint32_t kLastHexStep = 0x0FFFFFFF;
-
-int DecimalDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 int HexDigit(char c) {
   if (c >= '0' && c <= '9') return c - '0';

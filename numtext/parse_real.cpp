@@ -1,6 +1,7 @@
 #include <cstdint>
 #include <limits>
 
+#include "numtext/digits.h"
 #include "numtext/number_text.h"
 #include "numtext/scale_by_pow10.h"
 
@@ -9,8 +10,6 @@ namespace {
 
 // ScaleByPow10 gives +inf from this scale up and +0 from its negative down, whatever the value.
 constexpr std::uint64_t kBeyondRange = 5120;
-
-int DecimalDigit(char c) { return c >= '0' && c <= '9' ? c - '0' : -1; }
 
 // The typed exponent may have any number of digits, so it is not kept in 32 bits, where it would
 // wrap ("0.5e4294967296" would read as 0.5e0). It saturates instead at f + 5120, f being the count

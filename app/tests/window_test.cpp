@@ -325,7 +325,8 @@ class WindowTest : public QObject {
     ShowMainWindow(bench.form);
     QVERIFY(QTest::qWaitForWindowActive(&bench.form));
     bench.form.Bdesign->setFocus();
-    const auto box = AnsweringErrorBox([&] { QTest::keyClick(bench.form.Bdesign, Qt::Key_Space); });
+    const auto box = AnsweringErrorBox(
+        [button = bench.form.Bdesign] { QTest::keyClick(button, Qt::Key_Space); });
     QVERIFY(!box);
     QCOMPARE(ReportLines(bench.form), DefaultReport());
   }
