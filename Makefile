@@ -34,6 +34,10 @@ package: web build
 	cmake --build $(BUILD) -j $(JOBS) --target package
 	lintian --display-info --tag-display-limit 0 $(BUILD)/corvanel_*.deb
 
+# The trees that join each target into one source are built by ninja: it compiles a target's one
+# source while the targets that it links are still being built, where make would wait for them.
+UNITY_FLAGS = -G Ninja -DCORVANEL_UNITY=ON
+
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, halting on the first report.
 # One clang build serves them and the fuzz targets. -O1 runs the longest tests about twice as fast
 # as -O0, and line tables are all that the reports' stacks read. Each GoogleTest program runs as one
@@ -41,7 +45,7 @@ package: web build
 ASAN_BUILD ?= build-asan
 SANITIZE_FLAGS = -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_CXX_FLAGS_DEBUG="-O1 -gline-tables-only" -DCORVANEL_SANITIZE=address,undefined \
-  -DCORVANEL_FUZZ=ON -DCORVANEL_UNITY=ON -DCORVANEL_TESTS_PER_PROGRAM=ON -DCORVANEL_WERROR=ON
+  -DCORVANEL_FUZZ=ON $(UNITY_FLAGS) -DCORVANEL_TESTS_PER_PROGRAM=ON -DCORVANEL_WERROR=ON
 .PHONY: sanitize-configure
 sanitize-configure: deps
 	@tools/install-deps fuzz
@@ -95,7 +99,7 @@ AARCH64_RUN = qemu-aarch64 -L /usr/aarch64-linux-gnu
 # compile and that only a debugger would read, and with each test program compiled as one source
 # and run as one test.
 COMPARISON_FLAGS = -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
-  -DCORVANEL_UNITY=ON -DCORVANEL_TESTS_PER_PROGRAM=ON
+  $(UNITY_FLAGS) -DCORVANEL_TESTS_PER_PROGRAM=ON
 .PHONY: check-extended test-soft test-aarch64 x87-reference
 
 check-extended: $(BUILD)/CMakeCache.txt
@@ -170,7 +174,7 @@ web:
 	$(WEB_ENV) cmake -S . -B $(WASM_BUILD)/corvanel -DCMAKE_TOOLCHAIN_FILE=$(WASM_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DGTest_DIR=$(WASM_GTEST)/lib/cmake/GTest -DCORVANEL_WEB=ON -DCORVANEL_SOFT_EXTENDED=ON \
-	  -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON -DCORVANEL_UNITY=ON
+	  -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON $(UNITY_FLAGS)
 	$(WEB_ENV) cmake --build $(WASM_BUILD)/corvanel -j $(JOBS) --target corvanel_web_engine
 	node web/tools/assemble-page.mjs $(WASM_BUILD)/corvanel/web/engine.js web/page $(WEB_BUILD)
 
