@@ -37,6 +37,11 @@ package: web build
 # The trees that join each target into one source are built by ninja: it compiles a target's one
 # source while the targets that it links are still being built, where make would wait for them.
 UNITY_FLAGS = -G Ninja -DCORVANEL_UNITY=ON
+# $(call ninja-tree,directory): a tree that make's generator configured is configured anew, since
+# cmake refuses to change a tree's generator in place. The Makefile's flags say all it holds.
+define ninja-tree
+	@grep -qsx 'CMAKE_GENERATOR:INTERNAL=Ninja' $(1)/CMakeCache.txt || rm -rf $(1)/CMakeCache.txt $(1)/CMakeFiles
+endef
 
 # The same tests under AddressSanitizer and UndefinedBehaviorSanitizer, halting on the first report.
 # One clang build serves them and the fuzz targets. -O1 runs the longest tests about twice as fast
@@ -49,6 +54,7 @@ SANITIZE_FLAGS = -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_BUILD_TYPE=Debug \
 .PHONY: sanitize-configure
 sanitize-configure: deps
 	@tools/install-deps fuzz
+	$(call ninja-tree,$(ASAN_BUILD))
 	cmake -S . -B $(ASAN_BUILD) $(SANITIZE_FLAGS)
 
 asan: sanitize-configure
@@ -136,6 +142,7 @@ define same-as-x87
 endef
 
 test-soft: x87-reference
+	$(call ninja-tree,$(SOFT_BUILD))
 	cmake -S . -B $(SOFT_BUILD) $(COMPARISON_FLAGS) -DCORVANEL_SOFT_EXTENDED=ON -DCORVANEL_WINDOW=OFF \
 	  -DCORVANEL_WERROR=ON
 	cmake --build $(SOFT_BUILD) -j $(JOBS)
@@ -148,6 +155,7 @@ test-aarch64: x87-reference
 	cmake -S /usr/src/googletest -B $(AARCH64_BUILD)/googletest -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) -DBUILD_GMOCK=OFF -DCMAKE_INSTALL_PREFIX=$(AARCH64_GTEST)
 	cmake --build $(AARCH64_BUILD)/googletest -j $(JOBS) --target install
+	$(call ninja-tree,$(AARCH64_BUILD)/corvanel)
 	cmake -S . -B $(AARCH64_BUILD)/corvanel -DCMAKE_TOOLCHAIN_FILE=$(AARCH64_TOOLCHAIN) $(COMPARISON_FLAGS) \
 	  -DGTest_DIR=$(AARCH64_GTEST)/lib/cmake/GTest -DCORVANEL_WINDOW=OFF -DCORVANEL_WERROR=ON
 	cmake --build $(AARCH64_BUILD)/corvanel -j $(JOBS)
@@ -171,6 +179,7 @@ web:
 	  -DCMAKE_TOOLCHAIN_FILE=$(WASM_TOOLCHAIN) -DCMAKE_CXX_FLAGS=-fexceptions -DBUILD_GMOCK=OFF \
 	  -DCMAKE_INSTALL_PREFIX=$(WASM_GTEST)
 	$(WEB_ENV) cmake --build $(WASM_BUILD)/googletest -j $(JOBS) --target install
+	$(call ninja-tree,$(WASM_BUILD)/corvanel)
 	$(WEB_ENV) cmake -S . -B $(WASM_BUILD)/corvanel -DCMAKE_TOOLCHAIN_FILE=$(WASM_TOOLCHAIN) \
 	  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" \
 	  -DGTest_DIR=$(WASM_GTEST)/lib/cmake/GTest -DCORVANEL_WEB=ON -DCORVANEL_SOFT_EXTENDED=ON \
