@@ -68,19 +68,15 @@ set(CORVANEL_LEFT_OUT_UNDER_NODE
 list(JOIN CORVANEL_LEFT_OUT_UNDER_NODE ":" left_out)
 set(CORVANEL_LEFT_OUT_TESTS "-${left_out}")  # corvanel_gtests() leaves them out of every program
 
-# corvanel_run_under_node(<directory> EXCEPT <target>...): every program defined in that directory
-# or below, but those named, linked to run under node: the tests and the programs they start.
-function(corvanel_run_under_node directory)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "EXCEPT")
-  get_property(targets DIRECTORY ${directory} PROPERTY BUILDSYSTEM_TARGETS)
+# corvanel_run_under_node(EXCEPT <target>...): every program but those named, linked to run under
+# node: the tests and the programs they start.
+function(corvanel_run_under_node)
+  cmake_parse_arguments(PARSE_ARGV 0 arg "" "" "EXCEPT")
+  corvanel_targets_below(targets ${PROJECT_SOURCE_DIR})
   foreach(target IN LISTS targets)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE" AND NOT target IN_LIST arg_EXCEPT)
       target_link_options(${target} PRIVATE ${CORVANEL_NODE_LINK_OPTIONS})
     endif()
-  endforeach()
-  get_property(subdirectories DIRECTORY ${directory} PROPERTY SUBDIRECTORIES)
-  foreach(subdirectory IN LISTS subdirectories)
-    corvanel_run_under_node(${subdirectory} EXCEPT ${arg_EXCEPT})
   endforeach()
 endfunction()
